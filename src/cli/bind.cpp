@@ -1,0 +1,130 @@
+// Binding: each record follows its description; each field type has one
+// extraction rule. The first field that fails ends the binding.
+#include "cli/bind.h"
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace cli {
+namespace {
+
+using cmdline::ArgMatches;
+using Failure = std::optional<ParseError>;
+
+ParseError missing_required(std::string_view id) {
+  return {ErrorKind::missing_required_argument,
+          "the following required argument was not provided: " + std::string(id)};
+}
+
+template <class T>
+Failure required(std::optional<T> held, std::string_view id, T& out) {
+  if (!held) return missing_required(id);
+  out = std::move(*held);
+  return std::nullopt;
+}
+
+Failure extract(ArgMatches& m, std::string_view id, std::string& out) {
+  const auto held = m.take_text(id);
+  if (!held) return missing_required(id);
+  out.assign(*held);
+  return std::nullopt;
+}
+Failure extract(ArgMatches& m, std::string_view id, bool& out) {
+  return required(m.take_bool(id), id, out);
+}
+Failure extract(ArgMatches& m, std::string_view id, std::uint64_t& out) {
+  return required(m.take_u64(id), id, out);
+}
+Failure extract(ArgMatches& m, std::string_view id, std::uint32_t& out) {
+  return required(m.take_u32(id), id, out);
+}
+Failure extract(ArgMatches& m, std::string_view id, std::optional<std::string>& out) {
+  if (const auto held = m.take_text(id)) out.emplace(*held);
+  return std::nullopt;
+}
+Failure extract(ArgMatches& m, std::string_view id, std::optional<std::uint64_t>& out) {
+  out = m.take_u64(id);
+  return std::nullopt;
+}
+Failure extract(ArgMatches& m, std::string_view id, std::optional<Path>& out) {
+  if (const auto held = m.take_path(id)) out.emplace(Path{std::string(*held)});
+  return std::nullopt;
+}
+Failure extract(ArgMatches& m, std::string_view id, std::vector<std::string>& out) {
+  const auto held = m.take_texts(id);
+  out.reserve(held.size());
+  for (const std::string_view text : held) out.emplace_back(text);
+  return std::nullopt;
+}
+Failure extract(ArgMatches& m, std::string_view /*id*/, LiveCommands& out) {
+  auto bound = bind_live_commands(m);
+  if (!bound) return std::move(bound).error();
+  out = std::move(bound).value();
+  return std::nullopt;
+}
+
+template <class Record>
+Failure bind_record(ArgMatches& m, Record& record) {
+  Failure failure;
+  for_each_field(record, [&](std::string_view id, auto& value) {
+    failure = extract(m, id, value);
+    return !failure;
+  });
+  return failure;
+}
+
+// Dispatch over a closed set of commands, comparing names in declaration order.
+template <class Set, std::size_t I = 0>
+cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
+  if constexpr (I == std::variant_size_v<Set>) {
+    return ParseError(ErrorKind::invalid_subcommand,
+                      "the subcommand '" + std::string(name) + "' wasn't recognized");
+  } else {
+    using Record = std::variant_alternative_t<I, Set>;
+    if (name != Record::command_name) return bind_variant<Set, I + 1>(name, m);
+    Record record{};
+    if (auto failure = bind_record(m, record)) return std::move(*failure);
+    return Set(std::in_place_index<I>, std::move(record));
+  }
+}
+
+template <class Set>
+cmdline::Result<Set> bind_set(ArgMatches& parent) {
+  auto sub = parent.take_subcommand();
+  if (!sub) {
+    return ParseError(ErrorKind::missing_subcommand,
+                      "a subcommand is required but one was not provided");
+  }
+  return bind_variant<Set>(sub->name, sub->matches);
+}
+
+template <class Set, std::size_t... I>
+bool names_any(std::string_view name, std::index_sequence<I...>) {
+  return ((name == std::variant_alternative_t<I, Set>::command_name) || ...);
+}
+
+}  // namespace
+
+bool has_command(std::string_view name) noexcept {
+  return names_any<Commands>(name, std::make_index_sequence<std::variant_size_v<Commands>>{});
+}
+
+cmdline::Result<Commands> bind_commands(ArgMatches parent) { return bind_set<Commands>(parent); }
+
+cmdline::Result<LiveCommands> bind_live_commands(ArgMatches parent) {
+  return bind_set<LiveCommands>(parent);
+}
+
+cmdline::Result<Cli> bind_cli(ArgMatches root) {
+  Cli cli;
+  const auto name = root.subcommand_name();
+  if (name && has_command(*name)) {
+    auto command = bind_commands(root);
+    if (!command) return std::move(command).error();
+    cli.command = std::move(command).value();
+  }
+  return cli;
+}
+
+}  // namespace cli

@@ -1,0 +1,136 @@
+// The wording and layout of help, usage and version texts.
+#include "cmdline/help.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "internal/errors.h"
+
+namespace cmdline {
+namespace {
+
+constexpr std::string_view kHelpCommandAbout =
+    "Print this message or the help of the given subcommand(s)";
+
+struct Entry {
+  std::string left;
+  std::string right;
+};
+
+void append_section(std::string& out, std::string_view heading, const std::vector<Entry>& entries) {
+  if (entries.empty()) return;
+  std::size_t width = 0;
+  for (const Entry& entry : entries) width = std::max(width, entry.left.size());
+  out += '\n';
+  out += heading;
+  out += ":\n";
+  for (const Entry& entry : entries) {
+    out += "  ";
+    out += entry.left;
+    if (!entry.right.empty()) {
+      out.append(width - entry.left.size() + 2, ' ');
+      out += entry.right;
+    }
+    out += '\n';
+  }
+}
+
+std::string described(const Arg& arg) {
+  std::string text(arg.help);
+  if (arg.has_default) {
+    if (!text.empty()) text += ' ';
+    text += "[default: ";
+    text += arg.default_value;
+    text += ']';
+  }
+  return text;
+}
+
+bool has_options(const Command& command) {
+  return std::any_of(command.args.begin(), command.args.end(),
+                     [](const Arg& arg) { return !arg.is_positional(); });
+}
+
+}  // namespace
+
+std::string render_usage(const Command& command, std::string_view path) {
+  std::string out(path);
+  if (has_options(command)) out += " [OPTIONS]";
+  std::vector<const Arg*> positionals;
+  for (const Arg& arg : command.args) {
+    if (arg.is_positional()) positionals.push_back(&arg);
+  }
+  std::sort(positionals.begin(), positionals.end(),
+            [](const Arg* a, const Arg* b) { return a->index < b->index; });
+  for (const Arg* arg : positionals) {
+    out += ' ';
+    internal::append_arg_display(out, *arg);
+  }
+  if (command.has_subcommands()) out += command.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+  return out;
+}
+
+std::string render_help(const Command& command, std::string_view path) {
+  std::string out;
+  if (!command.about.empty()) {
+    out += command.about;
+    out += "\n\n";
+  }
+  out += "Usage: ";
+  out += render_usage(command, path);
+  out += '\n';
+
+  if (command.has_subcommands()) {
+    std::vector<Entry> entries;
+    for (const Command& sub : command.subcommands) {
+      if (!sub.hidden) entries.push_back({std::string(sub.name), std::string(sub.about)});
+    }
+    entries.push_back({"help", std::string(kHelpCommandAbout)});
+    append_section(out, "Commands", entries);
+  }
+
+  std::vector<Entry> positionals;
+  std::vector<Entry> options;
+  for (const Arg& arg : command.args) {
+    Entry entry;
+    if (arg.is_positional()) {
+      internal::append_arg_display(entry.left, arg);
+      entry.right = described(arg);
+      positionals.push_back(std::move(entry));
+      continue;
+    }
+    if (arg.short_name != '\0') {
+      entry.left = "-";
+      entry.left += arg.short_name;
+      entry.left += arg.long_name.empty() ? "" : ", ";
+    } else {
+      entry.left = "    ";
+    }
+    if (!arg.long_name.empty()) {
+      entry.left += "--";
+      entry.left += arg.long_name;
+    }
+    if (!arg.is_flag()) {
+      entry.left += " <";
+      entry.left += arg.value_name;
+      entry.left += arg.multiple ? ">..." : ">";
+    }
+    entry.right = described(arg);
+    options.push_back(std::move(entry));
+  }
+  options.push_back({"-h, --help", "Print help"});
+  if (!command.version.empty()) options.push_back({"-V, --version", "Print version"});
+  append_section(out, "Arguments", positionals);
+  append_section(out, "Options", options);
+  return out;
+}
+
+std::string render_version(const Command& command) {
+  std::string out(command.name);
+  out += ' ';
+  out += command.version;
+  out += '\n';
+  return out;
+}
+
+}  // namespace cmdline

@@ -1,0 +1,76 @@
+// Command definitions: plain constant data describing a command tree.
+//
+// A tree is built from aggregates, usually as `constexpr` arrays, and handed
+// to `cmdline::parse`. Nothing here is mutated by parsing, so one tree may
+// serve any number of concurrent parses.
+//
+//   constexpr cmdline::Arg kArgs[] = {
+//       {.id = "id", .value_name = "ID", .index = 1, .required = true},
+//       {.id = "all", .value_name = "ALL", .long_name = "all",
+//        .action = cmdline::Action::set_true},
+//   };
+//   constexpr cmdline::Command kStop{.name = "stop", .about = "Stop it",
+//                                    .args = kArgs};
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace cmdline {
+
+/// The type a value is converted to while matching; read back under the same type only.
+enum class ValueType : std::uint8_t { text, boolean, u64, u32, path };
+
+/// What an argument does with the values it is given.
+enum class Action : std::uint8_t {
+  store,     ///< keeps the one value given
+  set_true,  ///< a flag: true when present, false when absent
+  append,    ///< keeps every value given, in order
+};
+
+/// One argument: positional when it has an `index`, else an option or flag.
+struct Arg {
+  std::string_view id{};
+  std::string_view value_name{};
+  std::string_view long_name{};  ///< without dashes; empty for a positional
+  char short_name = '\0';      ///< '\0' when there is none
+  std::uint16_t index = 0;     ///< 1-based position; 0 for options and flags
+  bool required = false;
+  bool has_default = false;
+  std::string_view default_value{};  ///< converted by the same rule as a typed value
+  Action action = Action::store;
+  bool multiple = false;  ///< takes one or more values each time it occurs
+  bool trailing = false;  ///< once its first value is taken, every later word is a value
+  ValueType type = ValueType::text;
+  std::string_view help{};
+
+  [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
+  [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
+};
+
+/// A named set of arguments; constrains matching only when required or exclusive.
+struct ArgGroup {
+  std::string_view id{};
+  std::span<const std::string_view> members{};
+  bool multiple = true;   ///< members may be given together
+  bool required = false;  ///< at least one member must be given
+};
+
+/// A command with its arguments and subcommands.
+struct Command {
+  std::string_view name{};
+  std::string_view about{};
+  std::string_view version{};  ///< empty: no version request on this command
+  std::span<const std::string_view> aliases{};  ///< hidden aliases, resolved to `name`
+  bool hidden = false;
+  bool help_on_missing_input = false;  ///< no words after the command name shows its help
+  bool subcommand_required = false;
+  std::span<const ArgGroup> groups{};
+  std::span<const Arg> args{};
+  std::span<const Command> subcommands{};
+
+  [[nodiscard]] constexpr bool has_subcommands() const noexcept { return !subcommands.empty(); }
+};
+
+}  // namespace cmdline

@@ -1,0 +1,20 @@
+// The wording of help and usage texts: one place for everything a person reads.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cmdline/definition.h"
+
+namespace cmdline {
+
+/// The help of `command`, shown under `path` ("ivrel live"). Ends with a line break.
+[[nodiscard]] std::string render_help(const Command& command, std::string_view path);
+
+/// The usage line of `command` without the "Usage: " heading ("ivrel poll [OPTIONS] <ID> [MODE]").
+[[nodiscard]] std::string render_usage(const Command& command, std::string_view path);
+
+/// The version line of `command` ("ivrel 1.9.12"), with a line break.
+[[nodiscard]] std::string render_version(const Command& command);
+
+}  // namespace cmdline

@@ -1,0 +1,170 @@
+// The result of matching an argument vector against a command tree.
+//
+// A `ParseResult` owns what matching found: for each command on the matched
+// path, the typed values held under its argument identifiers. Texts are views
+// into the argument vector, which must outlive the result. `ArgMatches` is a
+// handle on one command of the path; its `take_*` operations hand each value
+// out once. Asking for an identifier under another type than its definition
+// produces, or one the command does not define, is a fault of the program and
+// throws `AccessMismatch`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "cmdline/definition.h"
+#include "cmdline/small_vector.h"
+
+namespace cmdline {
+
+/// Thrown when a value is read under a type or identifier its definition does not give.
+class AccessMismatch : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// Where a held value came from.
+enum class ValueSource : std::uint8_t { default_value, command_line };
+
+namespace detail {
+
+struct HeldValue {
+  std::uint16_t arg = 0;  // index into the command's args
+  ValueSource source = ValueSource::command_line;
+  bool taken = false;
+  union {
+    bool flag;
+    std::uint64_t number;
+  };
+  std::string_view text;  // the word as typed (also for numbers)
+};
+
+struct Level {
+  const Command* command = nullptr;
+  std::uint32_t first_value = 0;  // this level's values: [first_value, end_value)
+  std::uint32_t end_value = 0;
+  bool subcommand_taken = false;
+};
+
+}  // namespace detail
+
+class ParseResult;
+class ArgMatches;
+
+/// The values held under one identifier, in command-line order.
+class TextValues {
+ public:
+  class iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    std::string_view operator*() const noexcept { return cur_->text; }
+    iterator& operator++() noexcept {
+      ++cur_;
+      skip();
+      return *this;
+    }
+    iterator operator++(int) noexcept {
+      auto old = *this;
+      ++*this;
+      return old;
+    }
+    bool operator==(const iterator& other) const noexcept { return cur_ == other.cur_; }
+
+   private:
+    friend class TextValues;
+    iterator(const detail::HeldValue* cur, const detail::HeldValue* end, std::uint16_t arg)
+        : cur_(cur), end_(end), arg_(arg) {
+      skip();
+    }
+    void skip() noexcept {
+      while (cur_ != end_ && cur_->arg != arg_) ++cur_;
+    }
+    const detail::HeldValue* cur_ = nullptr;
+    const detail::HeldValue* end_ = nullptr;
+    std::uint16_t arg_ = 0;
+  };
+
+  [[nodiscard]] iterator begin() const noexcept { return {first_, last_, arg_}; }
+  [[nodiscard]] iterator end() const noexcept { return {last_, last_, arg_}; }
+  [[nodiscard]] std::size_t size() const noexcept { return count_; }
+  [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
+
+ private:
+  friend class ArgMatches;
+  TextValues() = default;
+  TextValues(const detail::HeldValue* first, const detail::HeldValue* last, std::uint16_t arg,
+             std::size_t count)
+      : first_(first), last_(last), arg_(arg), count_(count) {}
+  const detail::HeldValue* first_ = nullptr;
+  const detail::HeldValue* last_ = nullptr;
+  std::uint16_t arg_ = 0;
+  std::size_t count_ = 0;
+};
+
+struct SubcommandMatch;
+
+/// One command of the matched path; a handle into its `ParseResult`.
+class ArgMatches {
+ public:
+  /// The command's definition.
+  [[nodiscard]] const Command& command() const noexcept;
+
+  /// The first text held under `id`, taken out; none when nothing is held.
+  [[nodiscard]] std::optional<std::string_view> take_text(std::string_view id);
+  /// The path held under `id`, as typed, taken out.
+  [[nodiscard]] std::optional<std::string_view> take_path(std::string_view id);
+  /// The boolean held under `id` (flags always hold one), taken out.
+  [[nodiscard]] std::optional<bool> take_bool(std::string_view id);
+  /// The unsigned 64-bit number held under `id`, taken out.
+  [[nodiscard]] std::optional<std::uint64_t> take_u64(std::string_view id);
+  /// The unsigned 32-bit number held under `id`, taken out.
+  [[nodiscard]] std::optional<std::uint32_t> take_u32(std::string_view id);
+  /// Every text held under `id`, in command-line order, taken out; empty when none.
+  [[nodiscard]] TextValues take_texts(std::string_view id);
+
+  /// Where the value under `id` came from; none when nothing is held. Does not take it.
+  [[nodiscard]] std::optional<ValueSource> source(std::string_view id) const;
+
+  /// The name of the matched subcommand, without taking it; none when there is none.
+  [[nodiscard]] std::optional<std::string_view> subcommand_name() const noexcept;
+  /// The matched subcommand, taken out; none when there is none or it was taken.
+  [[nodiscard]] std::optional<SubcommandMatch> take_subcommand();
+
+ private:
+  friend class ParseResult;
+  ArgMatches(ParseResult& result, std::size_t level) : result_(&result), level_(level) {}
+
+  std::uint16_t arg_index(std::string_view id, ValueType type, const char* access) const;
+  detail::HeldValue* take_first(std::uint16_t arg);
+
+  ParseResult* result_;
+  std::size_t level_;
+};
+
+/// A matched subcommand: its own name (never an alias) and its matches.
+struct SubcommandMatch {
+  std::string_view name;
+  ArgMatches matches;
+};
+
+/// Everything matching found; movable, owns no texts.
+class ParseResult {
+ public:
+  ParseResult() = default;
+  /// The root command's matches.
+  [[nodiscard]] ArgMatches root() noexcept { return {*this, 0}; }
+
+ private:
+  friend class ArgMatches;
+  friend class Matcher;
+  detail::SmallVector<detail::Level, 4> levels_;
+  detail::SmallVector<detail::HeldValue, 24> values_;
+};
+
+}  // namespace cmdline

@@ -1,0 +1,32 @@
+// Matching an argument vector against a command tree.
+//
+// Words are read left to right. Item 0 is the program's name and is never
+// matched; its last path component names the program in usage and help.
+// Conventions follow mature declarative parsers: `--name value`,
+// `--name=value`, `-n value`, `-nvalue`, clustered short flags, `--` ending
+// options, a lone `-` being a value, options before, between or after
+// positionals, and `-h`/`--help` on every command, `help` wherever a command
+// has subcommands, `-V`/`--version` where a command has a version.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cmdline/definition.h"
+#include "cmdline/error.h"
+#include "cmdline/matches.h"
+#include "cmdline/result.h"
+
+namespace cmdline {
+
+/// Matches `args` (item 0 the program) against `root`. The result refers to
+/// the texts of `args` and to `root`, which must outlive it.
+Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args);
+
+/// The name a program is shown under: the last path component of item 0,
+/// or `fallback` when item 0 is missing, empty or not valid UTF-8.
+[[nodiscard]] std::string_view program_name(std::span<const std::string_view> args,
+                                            std::string_view fallback) noexcept;
+
+}  // namespace cmdline

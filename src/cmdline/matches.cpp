@@ -1,0 +1,133 @@
+#include "cmdline/matches.h"
+
+#include <string>
+
+namespace cmdline {
+namespace {
+
+std::string_view type_name(ValueType type) noexcept {
+  switch (type) {
+    case ValueType::text: return "text";
+    case ValueType::boolean: return "a boolean";
+    case ValueType::u64: return "an unsigned 64-bit integer";
+    case ValueType::u32: return "an unsigned 32-bit integer";
+    case ValueType::path: return "a path";
+  }
+  return "an unknown type";
+}
+
+[[noreturn]] void mismatch(std::string_view id, std::string_view description) {
+  std::string message = "Mismatch between definition and access of `";
+  message += id;
+  message += "`. ";
+  message += description;
+  throw AccessMismatch(message);
+}
+
+}  // namespace
+
+const Command& ArgMatches::command() const noexcept { return *result_->levels_[level_].command; }
+
+std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const char* access) const {
+  const auto args = command().args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].id != id) continue;
+    if (args[i].type != type) {
+      mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " +
+                       access + ", but its definition produces " +
+                       std::string(type_name(args[i].type)) + ".");
+    }
+    return static_cast<std::uint16_t>(i);
+  }
+  mismatch(id, "The command `" + std::string(command().name) +
+                   "` defines no argument with this identifier.");
+}
+
+detail::HeldValue* ArgMatches::take_first(std::uint16_t arg) {
+  const auto& level = result_->levels_[level_];
+  detail::HeldValue* found = nullptr;
+  // Every value under the identifier is taken, so that a second read sees nothing.
+  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+    auto& value = result_->values_[i];
+    if (value.arg != arg || value.taken) continue;
+    value.taken = true;
+    if (!found) found = &value;
+  }
+  return found;
+}
+
+std::optional<std::string_view> ArgMatches::take_text(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::text, "take_text"))) return value->text;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> ArgMatches::take_path(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::path, "take_path"))) return value->text;
+  return std::nullopt;
+}
+
+std::optional<bool> ArgMatches::take_bool(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::boolean, "take_bool"))) return value->flag;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> ArgMatches::take_u64(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::u64, "take_u64"))) return value->number;
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> ArgMatches::take_u32(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::u32, "take_u32"))) {
+    return static_cast<std::uint32_t>(value->number);  // range checked when matched
+  }
+  return std::nullopt;
+}
+
+TextValues ArgMatches::take_texts(std::string_view id) {
+  const auto arg = arg_index(id, ValueType::text, "take_texts");
+  const auto& level = result_->levels_[level_];
+  const detail::HeldValue* first = nullptr;
+  const detail::HeldValue* last = nullptr;
+  std::size_t count = 0;
+  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+    auto& value = result_->values_[i];
+    if (value.arg != arg || value.taken) continue;
+    value.taken = true;
+    if (!first) first = &value;
+    last = &value + 1;
+    ++count;
+  }
+  if (count == 0) return {};
+  return {first, last, arg, count};
+}
+
+std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
+  const auto args = command().args;
+  const auto& level = result_->levels_[level_];
+  for (std::size_t a = 0; a < args.size(); ++a) {
+    if (args[a].id != id) continue;
+    for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+      const auto& value = result_->values_[i];
+      if (value.arg == a && !value.taken) return value.source;
+    }
+    return std::nullopt;
+  }
+  mismatch(id, "The command `" + std::string(command().name) +
+                   "` defines no argument with this identifier.");
+}
+
+std::optional<std::string_view> ArgMatches::subcommand_name() const noexcept {
+  const auto& level = result_->levels_[level_];
+  if (level.subcommand_taken || level_ + 1 >= result_->levels_.size()) return std::nullopt;
+  return result_->levels_[level_ + 1].command->name;
+}
+
+std::optional<SubcommandMatch> ArgMatches::take_subcommand() {
+  auto& level = result_->levels_[level_];
+  if (level.subcommand_taken || level_ + 1 >= result_->levels_.size()) return std::nullopt;
+  level.subcommand_taken = true;
+  return SubcommandMatch{result_->levels_[level_ + 1].command->name,
+                         ArgMatches(*result_, level_ + 1)};
+}
+
+}  // namespace cmdline

@@ -1,0 +1,367 @@
+// Matching: a left-to-right state machine over the words, one command level
+// at a time. A level is validated (required arguments, groups) and given its
+// defaults when matching leaves it, for a subcommand or at the end.
+#include "cmdline/parse.h"
+
+#include <limits>
+#include <optional>
+
+#include "cmdline/help.h"
+#include "internal/errors.h"
+#include "internal/text.h"
+
+namespace cmdline {
+
+class Matcher {
+ public:
+  Matcher(const Command& root, std::span<const std::string_view> args)
+      : args_(args), program_(program_name(args, root.name)) {
+    enter(root);
+  }
+
+  Result<ParseResult> run() {
+    for (std::size_t i = 1; i < args_.size(); ++i) {
+      if (!step(i)) return fail();
+    }
+    if (!leave(/*descending=*/false)) return fail();
+    return std::move(result_);
+  }
+
+ private:
+  const Command& command() const noexcept { return *result_.levels_.back().command; }
+  std::span<const Arg> args() const noexcept { return command().args; }
+
+  void enter(const Command& command) {
+    result_.levels_.push_back({&command, static_cast<std::uint32_t>(result_.values_.size()), 0,
+                               false});
+    given_.resize(0);
+    given_.resize(command.args.size());
+    next_position_ = 1;
+    trailing_ = nullptr;
+    any_given_ = false;
+  }
+
+  // One word; may consume the next one as an option's value.
+  bool step(std::size_t& i) {
+    const std::string_view word = args_[i];
+    if (!internal::is_valid_utf8(word)) return set_error(internal::invalid_utf8(i));
+    if (trailing_) return store(*trailing_, word);
+    if (!options_ended_) {
+      if (word == "--") {
+        options_ended_ = true;
+        return true;
+      }
+      if (word.starts_with("--")) return long_option(word, i);
+      if (word.size() > 1 && word.front() == '-') return short_options(word, i);
+    }
+    if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
+      if (const Command* sub = find_subcommand(command(), word)) {
+        if (!leave(/*descending=*/true)) return false;
+        enter(*sub);
+        return true;
+      }
+      if (word == "help") return help_subcommand(i + 1);
+      if (!has_positionals()) {
+        return set_error(internal::unrecognized_subcommand(word), std::string(word));
+      }
+    }
+    return positional(word);
+  }
+
+  bool long_option(std::string_view word, std::size_t& i) {
+    std::string_view name = word.substr(2);
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = name.find('='); eq != std::string_view::npos) {
+      inline_value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const Arg* arg = nullptr;
+    if (!name.empty()) {
+      for (const Arg& candidate : args()) {
+        if (!candidate.long_name.empty() && candidate.long_name == name) arg = &candidate;
+      }
+    }
+    if (!arg) {
+      if (name == "help") return inline_value ? unexpected_builtin(*inline_value, word) : help();
+      if (name == "version" && !command().version.empty()) {
+        return inline_value ? unexpected_builtin(*inline_value, word) : version();
+      }
+      return set_error(internal::unknown_argument(word), std::string(word.substr(0, 2 + name.size())));
+    }
+    if (arg->is_flag()) {
+      if (inline_value) return set_error(internal::unexpected_value(*inline_value, *arg));
+      return flag(*arg);
+    }
+    return option(*arg, inline_value, i);
+  }
+
+  bool short_options(std::string_view word, std::size_t& i) {
+    for (std::size_t pos = 1; pos < word.size(); ++pos) {
+      const char c = word[pos];
+      const Arg* arg = nullptr;
+      for (const Arg& candidate : args()) {
+        if (candidate.short_name != '\0' && candidate.short_name == c) arg = &candidate;
+      }
+      if (!arg) {
+        if (c == 'h') return help();
+        if (c == 'V' && !command().version.empty()) return version();
+        std::size_t len = 1;  // show a whole character, not a piece of one
+        while (pos + len < word.size() && (static_cast<unsigned char>(word[pos + len]) & 0xC0) == 0x80) {
+          ++len;
+        }
+        std::string shown = "-";
+        shown += word.substr(pos, len);
+        return set_error(internal::unknown_argument(shown), std::move(shown));
+      }
+      if (arg->is_flag()) {
+        if (!flag(*arg)) return false;
+        continue;
+      }
+      std::string_view rest = word.substr(pos + 1);
+      if (rest.starts_with('=')) rest.remove_prefix(1);
+      std::optional<std::string_view> inline_value;
+      if (pos + 1 < word.size()) inline_value = rest;
+      return option(*arg, inline_value, i);
+    }
+    return true;
+  }
+
+  bool flag(const Arg& arg) {
+    const auto index = index_of(arg);
+    if (given_[index]) return set_error(internal::given_twice(arg));
+    given_[index] = 1;
+    any_given_ = true;
+    detail::HeldValue value{};
+    value.arg = index;
+    value.flag = true;
+    result_.values_.push_back(value);
+    return true;
+  }
+
+  bool option(const Arg& arg, std::optional<std::string_view> inline_value, std::size_t& i) {
+    const auto index = index_of(arg);
+    if (given_[index] && arg.action != Action::append) return set_error(internal::given_twice(arg));
+    std::string_view value;
+    if (inline_value) {
+      value = *inline_value;
+    } else {
+      const bool next_is_value =
+          i + 1 < args_.size() && (args_[i + 1] == "-" || !args_[i + 1].starts_with('-'));
+      if (!next_is_value) return set_error(internal::missing_value(arg));
+      value = args_[++i];
+      if (!internal::is_valid_utf8(value)) return set_error(internal::invalid_utf8(i));
+    }
+    return store(arg, value);
+  }
+
+  bool positional(std::string_view word) {
+    const Arg* arg = nullptr;
+    for (const Arg& candidate : args()) {
+      if (candidate.index == next_position_) arg = &candidate;
+    }
+    if (!arg) return set_error(internal::unknown_argument(word));
+    if (!arg->multiple) {
+      ++next_position_;
+    } else if (arg->trailing) {
+      trailing_ = arg;
+    }
+    return store(*arg, word);
+  }
+
+  bool store(const Arg& arg, std::string_view text,
+             ValueSource source = ValueSource::command_line) {
+    const auto index = index_of(arg);
+    detail::HeldValue value{};
+    value.arg = index;
+    value.source = source;
+    value.text = text;
+    switch (arg.type) {
+      case ValueType::text:
+      case ValueType::path:
+        break;
+      case ValueType::boolean:
+        if (text == "true") {
+          value.flag = true;
+        } else if (text == "false") {
+          value.flag = false;
+        } else {
+          return set_error(internal::invalid_value(text, arg, "expected true or false"));
+        }
+        break;
+      case ValueType::u64:
+      case ValueType::u32: {
+        const std::uint64_t max = arg.type == ValueType::u32
+                                      ? std::numeric_limits<std::uint32_t>::max()
+                                      : std::numeric_limits<std::uint64_t>::max();
+        std::string reason;
+        if (!internal::parse_unsigned(text, max, value.number, &reason)) {
+          return set_error(internal::invalid_value(text, arg, reason));
+        }
+        break;
+      }
+    }
+    if (source == ValueSource::command_line) {
+      given_[index] = 1;
+      any_given_ = true;
+    }
+    result_.values_.push_back(value);
+    return true;
+  }
+
+  // Validation and defaults of the current level, as matching leaves it.
+  bool leave(bool descending) {
+    const Command& cmd = command();
+    if (!descending) {
+      if (cmd.help_on_missing_input && !any_given_) {
+        return set_error(ParseError(ErrorKind::display_help_on_missing_input,
+                                    render_help(cmd, path())));
+      }
+      if (cmd.subcommand_required) {
+        return set_error(internal::missing_subcommand(cmd, path()));
+      }
+    }
+    detail::SmallVector<const Arg*, 8> missing;
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      if (cmd.args[a].required && !given_[a]) missing.push_back(&cmd.args[a]);
+    }
+    if (!missing.empty()) {
+      return set_error(internal::missing_required({missing.data(), missing.size()}));
+    }
+    for (const ArgGroup& group : cmd.groups) {
+      if (!check_group(cmd, group)) return false;
+    }
+    for (const Arg& arg : cmd.args) {
+      const auto index = index_of(arg);
+      if (given_[index]) continue;
+      if (arg.is_flag()) {
+        detail::HeldValue value{};
+        value.arg = index;
+        value.source = ValueSource::default_value;
+        value.flag = false;
+        result_.values_.push_back(value);
+      } else if (arg.has_default && !store(arg, arg.default_value, ValueSource::default_value)) {
+        return false;
+      }
+    }
+    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    return true;
+  }
+
+  bool check_group(const Command& cmd, const ArgGroup& group) {
+    const Arg* first = nullptr;
+    for (const std::string_view member : group.members) {
+      for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+        if (cmd.args[a].id != member || !given_[a]) continue;
+        if (first && !group.multiple) {
+          return set_error(internal::group_conflict(*first, cmd.args[a]));
+        }
+        if (!first) first = &cmd.args[a];
+      }
+    }
+    if (group.required && !first) return set_error(internal::missing_group(cmd, group));
+    return true;
+  }
+
+  bool help_subcommand(std::size_t from) {
+    const Command* target = &command();
+    std::string shown_path = path();
+    for (std::size_t j = from; j < args_.size(); ++j) {
+      if (!internal::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
+      const Command* sub = find_subcommand(*target, args_[j]);
+      if (!sub) {
+        auto error = internal::unrecognized_subcommand(args_[j])
+                         .with_context(*target, shown_path)
+                         .with_subject(std::string(args_[j]));
+        error_ = std::move(error);
+        return false;
+      }
+      target = sub;
+      shown_path += ' ';
+      shown_path += sub->name;
+    }
+    error_ = ParseError(ErrorKind::display_help, render_help(*target, shown_path))
+                 .with_context(*target, shown_path);
+    return false;
+  }
+
+  bool help() {
+    return set_error(ParseError(ErrorKind::display_help, render_help(command(), path())));
+  }
+  bool version() {
+    return set_error(ParseError(ErrorKind::display_version, render_version(command())));
+  }
+  bool unexpected_builtin(std::string_view value, std::string_view word) {
+    Arg builtin{};
+    builtin.long_name = word.substr(2, word.find('=') - 2);
+    builtin.action = Action::set_true;
+    return set_error(internal::unexpected_value(value, builtin));
+  }
+
+  static const Command* find_subcommand(const Command& parent, std::string_view word) {
+    for (const Command& sub : parent.subcommands) {
+      if (sub.name == word) return &sub;
+      for (const std::string_view alias : sub.aliases) {
+        if (alias == word) return &sub;
+      }
+    }
+    return nullptr;
+  }
+
+  bool has_positionals() const noexcept {
+    for (const Arg& arg : args()) {
+      if (arg.is_positional()) return true;
+    }
+    return false;
+  }
+
+  std::uint16_t index_of(const Arg& arg) const noexcept {
+    return static_cast<std::uint16_t>(&arg - args().data());
+  }
+
+  std::string path() const {
+    std::string out(program_);
+    for (std::size_t l = 1; l < result_.levels_.size(); ++l) {
+      out += ' ';
+      out += result_.levels_[l].command->name;
+    }
+    return out;
+  }
+
+  bool set_error(ParseError error, std::string subject = {}) {
+    error_ = std::move(error).with_context(command(), path()).with_subject(std::move(subject));
+    return false;
+  }
+
+  ParseError fail() { return std::move(*error_); }
+
+  std::span<const std::string_view> args_;
+  std::string_view program_;
+  ParseResult result_;
+  detail::SmallVector<std::uint8_t, 32> given_;  // per argument of the current level
+  std::uint16_t next_position_ = 1;
+  const Arg* trailing_ = nullptr;  // the trailing list once it has started
+  bool any_given_ = false;
+  bool options_ended_ = false;
+  std::optional<ParseError> error_;
+};
+
+Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args) {
+  return Matcher(root, args).run();
+}
+
+std::string_view program_name(std::span<const std::string_view> args,
+                              std::string_view fallback) noexcept {
+  if (args.empty() || args.front().empty() || !internal::is_valid_utf8(args.front())) {
+    return fallback;
+  }
+  std::string_view name = args.front();
+#ifdef _WIN32
+  const auto slash = name.find_last_of("/\\");
+#else
+  const auto slash = name.rfind('/');
+#endif
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return name.empty() ? fallback : name;
+}
+
+}  // namespace cmdline
