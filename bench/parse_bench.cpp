@@ -1,0 +1,109 @@
+// Times `cli::parse_args` on the check executable's argument vectors and
+// counts the heap allocations of each call (counter `allocs`).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+struct Vector {
+  const char* name;
+  std::vector<std::string_view> args;
+};
+
+const std::vector<Vector>& vectors() {
+  static const std::vector<Vector> all = {
+      {"parse_setup", {"ivrel", "setup", "testid"}},
+      {"parse_setup_with_mode", {"ivrel", "setup", "testid", "wait"}},
+      {"parse_poll_minimal", {"ivrel", "poll", "myid"}},
+      {"parse_poll_all_flags", {"ivrel", "poll", "myid", "listen", "--setup", "--live", "--psyche"}},
+      {"parse_poll_session_id", {"ivrel", "poll", "myid", "--session-id", "abc-123-uuid"}},
+      {"parse_send", {"ivrel", "send", "target", "from"}},
+      {"parse_send_without_from", {"ivrel", "send", "target"}},
+      {"parse_send_with_reply_to", {"ivrel", "send", "target", "--reply-to", "myid"}},
+      {"parse_send_deferred", {"ivrel", "send", "target", "from", "--deferred"}},
+      {"parse_deliver_alias", {"ivrel", "deliver", "target", "from"}},
+      {"parse_ring", {"ivrel", "ring", "target", "from"}},
+      {"parse_ring_without_from", {"ivrel", "ring", "target"}},
+      {"parse_ask_alias", {"ivrel", "ask", "target", "from"}},
+      {"parse_reply_deprecated", {"ivrel", "reply", "sender", "myid"}},
+      {"parse_list", {"ivrel", "list"}},
+      {"parse_stop_id", {"ivrel", "stop", "myid"}},
+      {"parse_stop_all", {"ivrel", "stop", "--all"}},
+      {"parse_doctor", {"ivrel", "doctor"}},
+      {"parse_doctor_fix", {"ivrel", "doctor", "--fix"}},
+      {"parse_cleanup_session", {"ivrel", "cleanup-session"}},
+      {"parse_cleanup_session_with_id", {"ivrel", "cleanup-session", "sess123"}},
+      {"parse_gsd_setup", {"ivrel", "gsd-setup"}},
+      {"parse_reboot", {"ivrel", "reboot", "myid"}},
+      {"parse_reboot_without_id", {"ivrel", "reboot"}},
+      {"parse_stash", {"ivrel", "stash", "myid"}},
+      {"parse_stash_with_psyche", {"ivrel", "stash", "myid", "has_psyche"}},
+      {"parse_session_resume", {"ivrel", "session-resume"}},
+      {"parse_live_start", {"ivrel", "live", "start", "waffle"}},
+      {"parse_live_start_period", {"ivrel", "live", "start", "waffle", "--period", "600"}},
+      {"parse_live_stop", {"ivrel", "live", "stop", "myid"}},
+      {"parse_live_stop_all", {"ivrel", "live", "stop", "--all"}},
+      {"parse_live_list", {"ivrel", "live", "list"}},
+      {"parse_live_commune", {"ivrel", "live", "commune", "selfid"}},
+      {"parse_live_commune_no_id", {"ivrel", "live", "commune"}},
+      {"parse_live_amend_signoff", {"ivrel", "live", "amend-signoff", "doyle", "extra", "work", "done"}},
+      {"parse_live_pulse_wait", {"ivrel", "live", "pulse-wait", "120"}},
+      {"parse_live_list_psyches", {"ivrel", "live", "list-psyches"}},
+      {"parse_live_context_save", {"ivrel", "live", "context-save", "selfid", "summary", "text"}},
+      {"parse_live_psyche_download", {"ivrel", "live", "psyche-download", "selfid"}},
+      {"parse_live_clear_psyche", {"ivrel", "live", "clear-psyche", "selfid"}},
+      {"parse_live_revive", {"ivrel", "live", "revive", "myid"}},
+      {"parse_live_revive_period", {"ivrel", "live", "revive", "myid", "--period", "300"}},
+      {"reject_unknown_subcommand", {"ivrel", "foobar"}},
+  };
+  return all;
+}
+
+void parse(benchmark::State& state, const Vector& vector) {
+  bool ok = true;
+  const long before = allocations.load(std::memory_order_relaxed);
+  for (auto _ : state) {
+    auto parsed = cli::parse_args(vector.args);
+    benchmark::DoNotOptimize(parsed);
+    ok = ok && (parsed.has_value() == (std::string_view(vector.name) != "reject_unknown_subcommand"));
+  }
+  const long after = allocations.load(std::memory_order_relaxed);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(after - before),
+                                                benchmark::Counter::kAvgIterations);
+  if (!ok) state.SkipWithError("unexpected parse outcome");
+}
+
+int register_all() {
+  for (const Vector& vector : vectors()) {
+    benchmark::RegisterBenchmark(vector.name, [&vector](benchmark::State& state) { parse(state, vector); });
+  }
+  return 0;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+  register_all();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
