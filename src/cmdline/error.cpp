@@ -223,7 +223,7 @@ std::string tip(const ParseError& error) {
   const std::string& subject = error.subject();
   if (!command || subject.empty()) return {};
   std::vector<std::string_view> candidates;
-  if (error.kind() == ErrorKind::invalid_subcommand) {
+  if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
     for (const Command& sub : command->subcommands) {
       if (!sub.hidden) candidates.push_back(sub.name);
     }

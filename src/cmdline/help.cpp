@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "internal/builtins.h"
 #include "internal/errors.h"
 
 namespace cmdline {
@@ -11,6 +12,12 @@ namespace {
 
 constexpr std::string_view kHelpCommandAbout =
     "Print this message or the help of the given subcommand(s)";
+
+constexpr Arg kHelpCommandArgs[] = {
+    {.id = "command", .value_name = "COMMAND", .index = 1, .multiple = true,
+     .help = "Print help for the subcommand(s)"},
+};
+constexpr Command kHelpCommand{.name = "help", .about = kHelpCommandAbout, .args = kHelpCommandArgs};
 
 struct Entry {
   std::string left;
@@ -69,6 +76,8 @@ std::string render_usage(const Command& command, std::string_view path) {
   if (command.has_subcommands()) out += command.subcommand_required ? " <COMMAND>" : " [COMMAND]";
   return out;
 }
+
+const Command& internal::help_subcommand() noexcept { return kHelpCommand; }
 
 std::string render_help(const Command& command, std::string_view path) {
   std::string out;

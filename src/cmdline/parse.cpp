@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cmdline/help.h"
+#include "internal/builtins.h"
 #include "internal/errors.h"
 #include "internal/text.h"
 
@@ -111,9 +112,14 @@ class Matcher {
         }
         std::string shown = "-";
         shown += word.substr(pos, len);
-        return set_error(internal::unknown_argument(shown), std::move(shown));
+        ParseError error = internal::unknown_argument(shown);
+        return set_error(std::move(error), std::move(shown));
       }
       if (arg->is_flag()) {
+        // "-v=1" gives a flag a value, the same mistake as "--verbose=1".
+        if (pos + 1 < word.size() && word[pos + 1] == '=') {
+          return set_error(internal::unexpected_value(word.substr(pos + 2), *arg));
+        }
         if (!flag(*arg)) return false;
         continue;
       }
@@ -267,6 +273,12 @@ class Matcher {
     std::string shown_path = path();
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!internal::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
+      if (args_[j] == "help" && target->has_subcommands() && j + 1 == args_.size()) {
+        shown_path += " help";
+        error_ = ParseError(ErrorKind::display_help, render_help(internal::help_subcommand(), shown_path))
+                     .with_context(internal::help_subcommand(), shown_path);
+        return false;
+      }
       const Command* sub = find_subcommand(*target, args_[j]);
       if (!sub) {
         auto error = internal::unrecognized_subcommand(args_[j])

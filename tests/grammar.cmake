@@ -1,0 +1,42 @@
+# Included from tests/CMakeLists.txt: the suites of the parser library, the
+# ivrel grammar and binding, and the ivrel front end run as a process.
+
+# The parser on its own: test-only command trees, no ivrel knowledge.
+add_executable(parser_test ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp)
+target_link_libraries(parser_test PRIVATE cmdline GTest::gtest_main)
+project_warnings(parser_test)
+gtest_discover_tests(parser_test DISCOVERY_TIMEOUT 120)
+
+add_executable(grammar_test
+  ${CMAKE_CURRENT_LIST_DIR}/grammar_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tree_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp)
+target_link_libraries(grammar_test PRIVATE ivrel_cli GTest::gtest_main)
+# The goldens are read from the source tree, so that a changed help text shows
+# up as a difference against the committed file.
+target_compile_definitions(grammar_test PRIVATE
+  IVREL_HELP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden/help")
+project_warnings(grammar_test)
+gtest_discover_tests(grammar_test DISCOVERY_TIMEOUT 120)
+
+add_executable(binding_test ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp)
+target_link_libraries(binding_test PRIVATE ivrel_cli GTest::gtest_main)
+project_warnings(binding_test)
+gtest_discover_tests(binding_test DISCOVERY_TIMEOUT 120)
+
+# The front end as a user runs it: status, standard output and standard error
+# checked separately by a driver script, one test per case. The cases live in
+# run_ivrel.cmake; an emulator (Wine for a Windows build) prefixes the command.
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" ivrel_emulator)
+foreach(ivrel_case IN ITEMS
+    record live_record help help_subcommand version nothing live_nothing
+    bad_word bad_option non_utf8)
+  add_test(NAME ivrel_front_end.${ivrel_case}
+    COMMAND ${CMAKE_COMMAND}
+      -DIVREL=$<TARGET_FILE:ivrel>
+      "-DEMULATOR=${ivrel_emulator}"
+      -DGOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden/help
+      -DCASE=${ivrel_case}
+      -P ${CMAKE_CURRENT_LIST_DIR}/run_ivrel.cmake)
+endforeach()

@@ -1,0 +1,119 @@
+# Runs the ivrel front end once and checks its exit status, standard output
+# and standard error separately.
+#
+#   cmake -DIVREL=<program> -DCASE=<name> -DGOLDEN_DIR=<dir> [-DEMULATOR=a|b] -P run_ivrel.cmake
+#
+# EMULATOR is the cross-compiling emulator with "|" between its words, since a
+# ";" cannot travel through add_test's argument list.
+cmake_minimum_required(VERSION 3.25)
+
+foreach(required IN ITEMS IVREL CASE GOLDEN_DIR)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "run_ivrel.cmake needs -D${required}=...")
+  endif()
+endforeach()
+
+set(emulator "")
+if(EMULATOR)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+endif()
+
+set(usage_hint "\nFor more information, try '--help'.\n")
+
+# Each case: the words after the program name, the status, and for each stream
+# either exact text (expect_out/expect_err) or a golden file (golden_out/golden_err).
+set(args "")
+set(golden_out "")
+set(golden_err "")
+set(expect_out "")
+set(expect_err "")
+if(CASE STREQUAL "record")
+  set(args ring target)
+  set(status 0)
+  set(expect_out "Ring { target: \"target\", from: None }\n")
+elseif(CASE STREQUAL "live_record")
+  # A dash-word after the first list word is a list word, not an option.
+  set(args live context-save selfid summary --period)
+  set(status 0)
+  set(expect_out
+    "Live { command: ContextSave { self_id: \"selfid\", summary: [\"summary\", \"--period\"] } }\n")
+elseif(CASE STREQUAL "help")
+  set(args --help)
+  set(status 0)
+  set(golden_out root.txt)
+elseif(CASE STREQUAL "help_subcommand")
+  set(args help live start)
+  set(status 0)
+  set(golden_out live_start.txt)
+elseif(CASE STREQUAL "version")
+  set(args --version)
+  set(status 0)
+  set(expect_out "ivrel 1.9.12\n")
+elseif(CASE STREQUAL "nothing")
+  set(status 2)
+  set(golden_err root.txt)
+elseif(CASE STREQUAL "live_nothing")
+  set(args live)
+  set(status 2)
+  set(golden_err live.txt)
+elseif(CASE STREQUAL "bad_word")
+  set(args foobar)
+  set(status 2)
+  set(expect_err "error: unrecognized subcommand 'foobar'\n\nUsage: ivrel [COMMAND]\n${usage_hint}")
+elseif(CASE STREQUAL "bad_option")
+  set(args poll x --timout 5)
+  set(status 2)
+  set(expect_err "error: unexpected argument '--timout' found\n\n  tip: a similar argument exists: '--timeout'\n\nUsage: ivrel poll [OPTIONS] <ID> [MODE]\n${usage_hint}")
+elseif(CASE STREQUAL "non_utf8")
+  string(ASCII 255 bad_byte)
+  set(args ${bad_byte})
+  set(status 2)
+  set(expect_err "error: invalid UTF-8 was detected in argument 1\n\nUsage: ivrel [COMMAND]\n${usage_hint}")
+else()
+  message(FATAL_ERROR "unknown case '${CASE}'")
+endif()
+
+foreach(stream IN ITEMS out err)
+  if(golden_${stream})
+    file(READ "${GOLDEN_DIR}/${golden_${stream}}" expect_${stream})
+  endif()
+endforeach()
+
+execute_process(
+  COMMAND ${emulator} ${IVREL} ${args}
+  RESULT_VARIABLE actual_status
+  OUTPUT_VARIABLE actual_out
+  ERROR_VARIABLE actual_err)
+
+# A Windows build writes CRLF in text mode and shows itself as "ivrel.exe" in
+# usage lines (the last component of its own path); neither is a fault here.
+foreach(stream IN ITEMS out err)
+  string(REPLACE "\r\n" "\n" actual_${stream} "${actual_${stream}}")
+  string(REPLACE "ivrel.exe" "ivrel" actual_${stream} "${actual_${stream}}")
+endforeach()
+
+set(failed FALSE)
+if(NOT actual_status STREQUAL status)
+  message(SEND_ERROR "status: expected ${status}, got '${actual_status}'")
+  set(failed TRUE)
+endif()
+
+if(CASE STREQUAL "non_utf8" AND emulator)
+  # Under an emulator the byte may be re-encoded on its way to the program
+  # (Windows command lines are UTF-16), so only the shape of the failure is fixed.
+  if(NOT actual_out STREQUAL "" OR NOT actual_err MATCHES "^error: ")
+    message(SEND_ERROR "expected an error on standard error only\nstdout:\n${actual_out}\nstderr:\n${actual_err}")
+    set(failed TRUE)
+  endif()
+else()
+  foreach(stream IN ITEMS out err)
+    if(NOT actual_${stream} STREQUAL expect_${stream})
+      message(SEND_ERROR "std${stream} differs\n--- expected ---\n${expect_${stream}}--- actual ---\n${actual_${stream}}--- end ---")
+      set(failed TRUE)
+    endif()
+  endforeach()
+endif()
+
+if(failed)
+  message(FATAL_ERROR "ivrel front-end case '${CASE}' failed")
+endif()
