@@ -2,7 +2,6 @@
 // A record: its debug rendering on standard output, status 0. Help or version
 // asked for: the text on standard output, status 0. Anything else: the
 // error's rendering on standard error, status 2.
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -10,39 +9,39 @@
 
 #include "cli/cli.h"
 #include "cli/render.h"
+#include "platform/console.h"
 
 namespace {
 
-bool write_all(std::FILE* stream, std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() && std::fflush(stream) == 0;
-}
+constexpr int kOutputFailed = 1;
+constexpr int kGrammarFault = 101;
 
 int run(std::span<const std::string_view> args) {
   const auto parsed = cli::parse_args(args);
   if (!parsed) {
     const cli::ParseError& error = parsed.error();
-    std::FILE* stream = error.use_stderr() ? stderr : stdout;
-    if (!write_all(stream, error.render())) return 1;
+    const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
+    if (!platform::write(stream, error.render())) return kOutputFailed;
     return error.exit_code();
   }
-  if (!parsed->command) {
-    write_all(stderr, "error: no command was given\n");
-    return 2;
+  if (!parsed->command) {  // the grammar never yields this; say so rather than print nothing
+    return platform::write(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
   }
   std::string line = cli::render(*parsed->command);
   line += '\n';
-  return write_all(stdout, line) ? 0 : 1;
+  return platform::write(platform::Stream::out, line) ? 0 : kOutputFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv, argv + argc);
   try {
+    const std::vector<std::string> owned = platform::arguments(argc, argv);
+    const std::vector<std::string_view> args(owned.begin(), owned.end());
     return run(args);
   } catch (const std::exception& fault) {
     // A grammar fault (a value read under the wrong type), not a user error.
-    std::fprintf(stderr, "internal error: %s\n", fault.what());
-    return 101;
+    (void)platform::write(platform::Stream::err, std::string("internal error: ") + fault.what() + "\n");
+    return kGrammarFault;
   }
 }

@@ -1,0 +1,36 @@
+// The process's command line and standard streams, in UTF-8 on every platform.
+//
+// On Windows the command line is read as UTF-16 from the system and converted
+// exactly; output reaches a console through the wide console API (narrow
+// writes garble non-ASCII there) and a pipe or file byte for byte, with LF
+// line ends. Elsewhere both are the plain bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class Stream { out, err };
+
+/// The command line as UTF-8 texts, item 0 the program. On Windows `argv` is
+/// ignored in favour of the UTF-16 command line; a lone surrogate becomes
+/// bytes that are not valid UTF-8, so that a parser rejects it instead of
+/// reading a mangled text.
+[[nodiscard]] std::vector<std::string> arguments(int argc, char** argv);
+
+/// Writes UTF-8 `text` to `stream` completely; false when it could not be written.
+[[nodiscard]] bool write(Stream stream, std::string_view text);
+
+/// Whether `stream` is an interactive terminal (a console on Windows).
+[[nodiscard]] bool is_terminal(Stream stream);
+
+/// Converts UTF-16 to UTF-8; unpaired surrogates become their three-byte
+/// encodings, which no UTF-8 validator accepts.
+[[nodiscard]] std::string to_utf8(std::u16string_view text);
+
+/// Converts UTF-8 to UTF-16; each byte that starts no valid sequence becomes U+FFFD.
+[[nodiscard]] std::u16string to_utf16(std::string_view text);
+
+}  // namespace platform
