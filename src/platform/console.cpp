@@ -129,7 +129,12 @@ bool write(Stream stream, std::string_view text) {
     std::size_t done = 0;
     while (done < wide.size()) {
       DWORD written = 0;
-      const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 8192));
+      std::size_t size = std::min<std::size_t>(wide.size() - done, 8192);
+      // A surrogate pair is never split between two writes.
+      if (done + size < wide.size() && wide[done + size - 1] >= 0xD800 && wide[done + size - 1] <= 0xDBFF) {
+        --size;
+      }
+      const auto chunk = static_cast<DWORD>(size);
       if (!WriteConsoleW(h, wide.data() + done, chunk, &written, nullptr) || written == 0) {
         return false;
       }

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace checkrun {
+
+/// A check's class; it would pick the time thresholds of a time report, the runner reads nothing else from it.
+enum class CheckKind { unit, integration, documentation };
+
+/// Whether a check passes only by failing, optionally with a text its failure message must contain.
+class ShouldPanic {
+ public:
+  /// The check must not fail (the default).
+  static constexpr ShouldPanic no() noexcept { return ShouldPanic{}; }
+  /// The check passes only if it fails, whatever the message.
+  static constexpr ShouldPanic yes() noexcept { return ShouldPanic{true, std::nullopt}; }
+  /// The check passes only if it fails with a message containing `expected`.
+  static constexpr ShouldPanic yes_containing(std::string_view expected) noexcept {
+    return ShouldPanic{true, expected};
+  }
+
+  /// Same as `no()`.
+  constexpr ShouldPanic() noexcept = default;
+
+  /// True when the check is expected to fail.
+  [[nodiscard]] constexpr bool expects_failure() const noexcept { return expects_failure_; }
+  /// The text the failure message must contain, if any.
+  [[nodiscard]] constexpr std::optional<std::string_view> expected_message() const noexcept { return expected_; }
+
+ private:
+  constexpr ShouldPanic(bool expects_failure, std::optional<std::string_view> expected) noexcept
+      : expects_failure_{expects_failure}, expected_{expected} {}
+
+  bool expects_failure_ = false;
+  std::optional<std::string_view> expected_{};
+};
+
+/// A check's body: either a function that fails by aborting (see assertions.hpp) or one that returns its
+/// failure text (nullopt = passed). Built implicitly from either kind of plain function pointer.
+class CheckFn {
+ public:
+  /// A check that passes by returning and fails by aborting.
+  using Aborting = void (*)();
+  /// A check that returns its failure text, or nullopt when it passed; it may abort too.
+  using Returning = std::optional<std::string> (*)();
+
+  /// No function; the runner reports such a check as failed.
+  constexpr CheckFn() noexcept = default;
+  /// Wraps an aborting check.
+  constexpr CheckFn(Aborting function) noexcept : aborting_{function} {}
+  /// Wraps a returning check.
+  constexpr CheckFn(Returning function) noexcept : returning_{function} {}
+
+  /// True when a function is held.
+  [[nodiscard]] constexpr bool has_function() const noexcept { return aborting_ != nullptr || returning_ != nullptr; }
+  /// Calls the function: the returned failure text, or nullopt; what it throws passes through.
+  std::optional<std::string> operator()() const;
+
+ private:
+  Aborting aborting_ = nullptr;
+  Returning returning_ = nullptr;
+};
+
+/// One check: immutable, constexpr-constructible, never freed. Fields in the order of the descriptor table.
+struct CheckDescriptor {
+  /// Unique name, shown in every report line and matched by filters.
+  std::string_view name{};
+  /// Skipped (reported "ignored") unless ignored checks are asked for.
+  bool ignore = false;
+  /// Reason shown after "ignored, ".
+  std::optional<std::string_view> ignore_message{};
+  /// File holding the check, relative to the project root; also where a returned failure is reported.
+  std::string_view source_path{};
+  /// 1-based line of the check's name in `source_path`.
+  unsigned start_line = 0;
+  /// 1-based column where the name begins.
+  unsigned start_col = 0;
+  /// Line where the name ends.
+  unsigned end_line = 0;
+  /// Column just past the name's last character.
+  unsigned end_col = 0;
+  /// Whether the check passes only by failing.
+  ShouldPanic should_panic{};
+  /// Only built, never run: reported "ok" without calling `run`.
+  bool compile_only = false;
+  /// Carried for reports; the runner calls `run` as usual, which is where such a check does its build.
+  bool expect_compile_failure = false;
+  /// The check's class.
+  CheckKind kind = CheckKind::unit;
+  /// The check itself.
+  CheckFn run{};
+};
+
+}  // namespace checkrun

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace checkrun::detail {
+
+/// While alive, what an attached thread writes through std::cout, std::cerr or std::clog lands in that
+/// thread's buffer; other threads' writes go where they went before. Create and destroy it while no other
+/// thread uses those streams; attach and detach from any thread.
+class OutputCapture {
+ public:
+  /// Installs the diverting stream buffers.
+  OutputCapture();
+  /// Puts the original stream buffers back.
+  ~OutputCapture();
+  OutputCapture(const OutputCapture&) = delete;
+  OutputCapture& operator=(const OutputCapture&) = delete;
+  OutputCapture(OutputCapture&&) = delete;
+  OutputCapture& operator=(OutputCapture&&) = delete;
+
+  /// Sends the calling thread's stream output to `buffer` until `detach`; `buffer` must outlive that.
+  void attach(std::string& buffer);
+  /// Ends the calling thread's diversion.
+  void detach();
+
+ private:
+  class Routes;
+  class DivertingBuffer;
+
+  std::unique_ptr<Routes> routes_;
+  std::unique_ptr<DivertingBuffer> out_;
+  std::unique_ptr<DivertingBuffer> err_;
+  std::unique_ptr<DivertingBuffer> log_;
+};
+
+}  // namespace checkrun::detail

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "checkrun/check_descriptor.hpp"
+
+namespace checkrun::detail {
+
+/// How a check ended, as reported.
+enum class Outcome { passed, failed, ignored };
+
+/// A finished check with what it wrote while captured (plus any failure report and note).
+struct CheckResult {
+  const CheckDescriptor* check = nullptr;
+  Outcome outcome = Outcome::passed;
+  std::string output{};
+};
+
+}  // namespace checkrun::detail

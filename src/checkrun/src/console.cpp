@@ -1,0 +1,58 @@
+#include "console.hpp"
+
+#include <cerrno>
+
+
+namespace checkrun::detail {
+
+namespace {
+
+std::error_code last_error() {
+  // Some C libraries leave errno at 0 for a failed stream operation.
+  return std::error_code{errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+}  // namespace
+
+void StreamOutput::write(std::string_view text) {
+  if (!error_) pending_ += text;
+}
+
+void StreamOutput::flush() {
+  if (error_ || pending_.empty()) {
+    return;
+  }
+  errno = 0;
+  if (!platform::write(stream_, pending_)) {
+    error_ = last_error();
+  }
+  pending_.clear();
+}
+void Console::write_styled(std::string_view text, Color color) {
+  if (!colored_) {
+    out_.write(text);
+    return;
+  }
+  switch (color) {
+    case Color::green:
+      out_.write("\x1b[32m");
+      break;
+    case Color::red:
+      out_.write("\x1b[31m");
+      break;
+    case Color::yellow:
+      out_.write("\x1b[33m");
+      break;
+  }
+  out_.write(text);
+  out_.write("\x1b[0m");
+}
+
+bool stdout_is_terminal() { return platform::is_terminal(platform::Stream::out); }
+
+void write_stderr(std::string_view text) {
+  // Nothing is left to report a failure to.
+  static_cast<void>(platform::write(platform::Stream::err, text));
+}
+
+}  // namespace checkrun::detail

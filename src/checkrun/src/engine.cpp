@@ -1,0 +1,145 @@
+#include "engine.hpp"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "capture.hpp"
+#include "console.hpp"
+#include "execution.hpp"
+#include "slow_watch.hpp"
+
+namespace checkrun::detail {
+
+namespace {
+
+// Only a mutex and a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on
+// MinGW's libstdc++ 12.
+class Pool {
+ public:
+  Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
+       OutputCapture* capture, std::size_t workers)
+      : plan_{plan}, settings_{settings}, events_{events}, capture_{capture}, workers_left_{workers},
+        watch_{settings.slow_after} {}
+
+  void work() {
+    while (const auto index = take_next()) {
+      CheckResult result = plan_[*index].ignored ? CheckResult{plan_[*index].check, Outcome::ignored}
+                                                  : execute(*plan_[*index].check);
+      const std::lock_guard lock{mutex_};
+      watch_.finished(*index);
+      if (result.outcome == Outcome::failed && settings_.fail_fast) {
+        stopping_ = true;
+      }
+      events_.check_finished(std::move(result));
+    }
+    const std::lock_guard lock{mutex_};
+    --workers_left_;
+    changed_.notify_all();
+  }
+
+  void watch() {
+    std::unique_lock lock{mutex_};
+    while (workers_left_ > 0) {
+      if (const auto deadline = watch_.next_deadline()) {
+        changed_.wait_until(lock, *deadline);
+      } else {
+        changed_.wait(lock);
+      }
+      for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
+        events_.check_slow(*plan_[index].check);
+      }
+    }
+  }
+
+ private:
+  std::optional<std::size_t> take_next() {
+    const std::lock_guard lock{mutex_};
+    if (stopping_ || next_ == plan_.size()) {
+      return std::nullopt;
+    }
+    const std::size_t index = next_++;
+    events_.check_started(*plan_[index].check);
+    if (!plan_[index].ignored) {
+      watch_.started(index, SlowWatch::Clock::now());
+      changed_.notify_all();
+    }
+    return index;
+  }
+
+  CheckResult execute(const CheckDescriptor& check) {
+    CheckResult result{&check};
+    if (capture_ != nullptr) {
+      capture_->attach(result.output);
+    }
+    const std::optional<Failure> failure = attempt_check(check);
+    if (capture_ != nullptr) {
+      capture_->detach();
+    }
+    Verdict verdict = judge(check.should_panic, failure);
+    result.outcome = verdict.outcome;
+    if (failure) {
+      const std::string report = failure_report(check.name, *failure, hint_due(verdict, *failure));
+      if (capture_ != nullptr) {
+        result.output += report;
+      } else {
+        write_stderr(report);
+      }
+    }
+    if (verdict.note) {
+      result.output += "note: " + *verdict.note + "\n";
+    }
+    return result;
+  }
+
+  // The debugger hint goes with the first thrown failure that fails its check: a returned text has no throw
+  // to stop at, and an expected failure is not shown.
+  bool hint_due(const Verdict& verdict, const Failure& failure) {
+    if (verdict.outcome != Outcome::failed || !failure.thrown) {
+      return false;
+    }
+    const std::lock_guard lock{mutex_};
+    return !std::exchange(hint_given_, true);
+  }
+
+  std::span<const PlannedCheck> plan_;
+  const EngineSettings& settings_;
+  EngineEvents& events_;
+  OutputCapture* capture_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t next_ = 0;
+  std::size_t workers_left_;
+  bool stopping_ = false;
+  bool hint_given_ = false;
+  SlowWatch watch_;
+};
+
+}  // namespace
+
+void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events) {
+  if (plan.empty()) {
+    return;
+  }
+  std::optional<OutputCapture> capture;
+  if (settings.capture) {
+    capture.emplace();
+  }
+  const std::size_t workers = std::clamp<std::size_t>(settings.threads, 1, plan.size());
+  Pool pool{plan, settings, events, capture ? &*capture : nullptr, workers};
+  std::vector<std::thread> threads;
+  threads.reserve(workers);
+  for (std::size_t i = 0; i < workers; ++i) {
+    threads.emplace_back([&pool] { pool.work(); });
+  }
+  pool.watch();
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+}  // namespace checkrun::detail

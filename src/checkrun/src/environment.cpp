@@ -1,0 +1,29 @@
+#include "environment.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace checkrun::detail {
+
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  return std::string{value};
+}
+
+}  // namespace
+
+Environment read_environment() {
+  Environment env;
+  env.test_threads = variable("CHECKRUN_TEST_THREADS");
+  env.unstable_options = variable("CHECKRUN_UNSTABLE_OPTIONS") == std::string_view{"1"};
+  const auto no_color = variable("NO_COLOR");
+  env.no_color = no_color.has_value() && !no_color->empty();
+  return env;
+}
+
+}  // namespace checkrun::detail

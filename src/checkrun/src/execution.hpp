@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "check_result.hpp"
+#include "checkrun/check_descriptor.hpp"
+
+namespace checkrun::detail {
+
+/// Why and where a check's function failed.
+struct Failure {
+  std::string message;
+  std::string file;
+  unsigned line = 0;
+  unsigned column = 0;
+  /// True when it was thrown, so that a debugger catching throws can stop at it.
+  bool thrown = false;
+};
+
+/// Calls the check's function and turns every way it can fail into a Failure: `fail` (at its position), any
+/// other exception or a returned failure text (at the descriptor's position). A check without a function
+/// fails; a compile_only one is not called and passes.
+std::optional<Failure> attempt_check(const CheckDescriptor& check) noexcept;
+
+/// The outcome once `should_panic` is applied, and a note for the captured output when that decided it.
+struct Verdict {
+  Outcome outcome = Outcome::passed;
+  std::optional<std::string> note{};
+
+  bool operator==(const Verdict&) const = default;
+};
+
+/// Judges an attempt against what the check expects.
+Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure);
+
+/// The text a failure prints: an empty line, "check 'NAME' failed at FILE:LINE:COL:", the message, and with
+/// `with_hint` a line on how to stop at the failure in a debugger.
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint);
+
+}  // namespace checkrun::detail

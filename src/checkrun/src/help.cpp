@@ -1,0 +1,76 @@
+#include "help.hpp"
+
+#include "option_table.hpp"
+
+namespace checkrun::detail {
+
+namespace {
+
+constexpr std::size_t description_column = 36;
+
+std::string option_line(const OptionSpec& spec) {
+  std::string left = "  ";
+  if (spec.short_name != '\0') {
+    left += '-';
+    left += spec.short_name;
+    left += spec.long_name.empty() ? " " : ", ";
+  } else {
+    left += "    ";
+  }
+  if (!spec.long_name.empty()) {
+    left += "--";
+    left += spec.long_name;
+    left += ' ';
+  }
+  left += spec.value_name;
+  if (left.size() + 1 > description_column) {
+    left += "\n";
+    left.append(description_column, ' ');
+  } else {
+    left.resize(description_column, ' ');
+  }
+  left += spec.description;
+  left += '\n';
+  return left;
+}
+
+std::string option_lines(bool experimental) {
+  std::string lines;
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.experimental == experimental) {
+      lines += option_line(spec);
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string help_text(std::string_view program) {
+  std::string text = "Usage: ";
+  text += program;
+  text += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
+  text += option_lines(false);
+  text += "\nExperimental options, accepted after -Z unstable-options:\n";
+  text += option_lines(true);
+  text += R"(
+Filters: with no FILTER every check is selected; otherwise a check is selected when its
+name contains any FILTER (with --exact: equals one). Each --skip then removes the checks
+whose names contain its text. Checks marked ignored are reported without running unless
+--include-ignored or --ignored is given.
+
+Ordering: with one worker thread the checks run one after another in registration order;
+with several they run concurrently and are reported as they finish. The thread count is
+--test-threads, else CHECKRUN_TEST_THREADS, else the number of processors.
+
+Capture: what a check writes to std::cout, std::cerr or std::clog is collected and shown
+only if the check fails (with --show-output also if it passes); --no-capture lets it
+through as it happens.
+
+Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
+allows -Z unstable-options; NO_COLOR turns automatic colour off.
+)";
+  return text;
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <span>
+
+#include "console.hpp"
+#include "options.hpp"
+#include "selection.hpp"
+
+namespace checkrun::detail {
+
+/// "NAME: test" per selected check; in the pretty format then the counts ("N tests, 0 benchmarks"), after an
+/// empty line when anything was listed. The terse format lists the names only, for tools that read them.
+void write_listing(Console& console, std::span<const PlannedCheck> checks, ReportFormat format);
+
+}  // namespace checkrun::detail

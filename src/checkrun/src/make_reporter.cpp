@@ -1,0 +1,20 @@
+#include "pretty_reporter.hpp"
+#include "reporter.hpp"
+#include "terse_reporter.hpp"
+
+namespace checkrun::detail {
+
+std::unique_ptr<Reporter> make_reporter(ReportFormat format, const ReporterSettings& settings, Console& console) {
+  switch (format) {
+    case ReportFormat::terse:
+      return std::make_unique<TerseReporter>(console, settings);
+    case ReportFormat::pretty:
+    case ReportFormat::json:
+    case ReportFormat::junit:
+      break;
+  }
+  // json and junit are refused while parsing the options.
+  return std::make_unique<PrettyReporter>(console, settings);
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,213 @@
+#include "options.hpp"
+
+#include <limits>
+
+#include "command_line.hpp"
+
+namespace checkrun::detail {
+
+namespace {
+
+// Decimal digits with an optional leading "+"; the reason names what is wrong.
+Result<std::uint64_t> parse_unsigned(std::string_view text) {
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+  }
+  if (text.empty()) {
+    return Error{"empty value"};
+  }
+  std::uint64_t number = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      // Only a visible ASCII character is shown: a lone byte of a longer one would be garbage.
+      return Error{c > ' ' && c < '\x7f' ? "invalid digit '" + std::string{c} + "'" : "invalid digit"};
+    }
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      return Error{"number too large"};
+    }
+    number = number * 10 + digit;
+  }
+  return number;
+}
+
+Result<bool> allow_unstable(const std::optional<std::string>& z_value, const Environment& env) {
+  if (!z_value) {
+    return false;
+  }
+  if (*z_value != "unstable-options") {
+    return Error{"unknown value for -Z: '" + *z_value + "' (only unstable-options is known)"};
+  }
+  if (!env.unstable_options) {
+    return Error{"-Z unstable-options is refused unless the environment sets CHECKRUN_UNSTABLE_OPTIONS=1"};
+  }
+  return true;
+}
+
+Result<bool> experimental_flag(const CommandLine& line, OptionId id, std::string_view name, bool allowed) {
+  if (!line.has(id)) {
+    return false;
+  }
+  if (!allowed) {
+    return Error{"the option --" + std::string{name} + " is experimental and needs -Z unstable-options"};
+  }
+  return true;
+}
+
+Result<bool> unsupported_flag(const CommandLine& line, OptionId id, std::string_view name, bool allowed) {
+  const auto present = experimental_flag(line, id, name, allowed);
+  if (!present.ok() || !present.value()) {
+    return present;
+  }
+  return Error{"the option --" + std::string{name} + " is not supported by this runner"};
+}
+
+Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value, bool allowed) {
+  if (!value) {
+    return std::optional<std::uint64_t>{};
+  }
+  if (!allowed) {
+    return Error{"the option --shuffle-seed is experimental and needs -Z unstable-options"};
+  }
+  const auto seed = parse_unsigned(*value);
+  if (!seed.ok()) {
+    return Error{"argument for --shuffle-seed must be a number (error: " + seed.error().reason + ")"};
+  }
+  return std::optional{seed.value()};
+}
+
+Result<IgnoredMode> ignored_mode(bool include_ignored, bool only_ignored) {
+  if (include_ignored && only_ignored) {
+    return Error{"the options --include-ignored and --ignored are mutually exclusive"};
+  }
+  if (include_ignored) {
+    return IgnoredMode::include;
+  }
+  return only_ignored ? IgnoredMode::only : IgnoredMode::report;
+}
+
+Result<std::optional<std::size_t>> test_threads(const std::optional<std::string>& value) {
+  if (!value) {
+    return std::optional<std::size_t>{};
+  }
+  const auto count = parse_unsigned(*value);
+  if (!count.ok()) {
+    return Error{"argument for --test-threads must be a number > 0 (error: " + count.error().reason + ")"};
+  }
+  if (count.value() == 0) {
+    return Error{"argument for --test-threads must not be 0"};
+  }
+  if (count.value() > std::numeric_limits<std::size_t>::max()) {
+    return Error{"argument for --test-threads must be a number > 0 (error: number too large)"};
+  }
+  return std::optional{static_cast<std::size_t>(count.value())};
+}
+
+Result<ColorChoice> color(const std::optional<std::string>& value) {
+  if (!value || *value == "auto") {
+    return ColorChoice::automatic;
+  }
+  if (*value == "always") {
+    return ColorChoice::always;
+  }
+  if (*value == "never") {
+    return ColorChoice::never;
+  }
+  return Error{"argument for --color must be auto, always, or never (was " + *value + ")"};
+}
+
+Result<ReportFormat> format(const std::optional<std::string>& value, bool quiet, bool allowed) {
+  if (!value) {
+    return quiet ? ReportFormat::terse : ReportFormat::pretty;
+  }
+  if (*value == "pretty") {
+    return ReportFormat::pretty;
+  }
+  if (*value == "terse") {
+    return ReportFormat::terse;
+  }
+  if (*value == "json" || *value == "junit") {
+    if (!allowed) {
+      return Error{"the format " + *value + " is experimental and needs -Z unstable-options"};
+    }
+    return Error{"the format " + *value + " is not supported by this runner"};
+  }
+  return Error{"argument for --format must be pretty, terse, json or junit (was " + *value + ")"};
+}
+
+}  // namespace
+
+Result<Options> parse_options(std::span<const std::string_view> args, const Environment& env) {
+  const auto scanned = scan_command_line(args);
+  if (!scanned.ok()) {
+    return scanned.error();
+  }
+  const CommandLine& line = scanned.value();
+  Options options;
+  if (line.has(OptionId::help)) {
+    options.help = true;
+    return options;
+  }
+
+  // Validation runs in a fixed order so that a command line with several faults always names the same one.
+  const auto unstable = allow_unstable(line.value(OptionId::unstable), env);
+  if (!unstable.ok()) {
+    return unstable.error();
+  }
+  const bool allowed = unstable.value();
+  for (const auto& [id, name] : {std::pair{OptionId::force_run_in_process, "force-run-in-process"},
+                                 std::pair{OptionId::exclude_should_panic, "exclude-should-panic"},
+                                 std::pair{OptionId::fail_fast, "fail-fast"}, std::pair{OptionId::shuffle, "shuffle"}}) {
+    const auto present = experimental_flag(line, id, name, allowed);
+    if (!present.ok()) {
+      return present.error();
+    }
+  }
+  for (const auto& [id, name] :
+       {std::pair{OptionId::report_time, "report-time"}, std::pair{OptionId::ensure_time, "ensure-time"}}) {
+    const auto refused = unsupported_flag(line, id, name, allowed);
+    if (!refused.ok()) {
+      return refused.error();
+    }
+  }
+  const auto seed = shuffle_seed(line.value(OptionId::shuffle_seed), allowed);
+  if (!seed.ok()) {
+    return seed.error();
+  }
+  const auto ignored = ignored_mode(line.has(OptionId::include_ignored), line.has(OptionId::ignored));
+  if (!ignored.ok()) {
+    return ignored.error();
+  }
+  const auto threads = test_threads(line.value(OptionId::test_threads));
+  if (!threads.ok()) {
+    return threads.error();
+  }
+  const auto colors = color(line.value(OptionId::color));
+  if (!colors.ok()) {
+    return colors.error();
+  }
+  const auto report = format(line.value(OptionId::format), line.has(OptionId::quiet), allowed);
+  if (!report.ok()) {
+    return report.error();
+  }
+
+  options.list = line.has(OptionId::list);
+  options.run_checks = !line.has(OptionId::bench) || line.has(OptionId::test);
+  options.filters = line.free;
+  options.skips = line.values(OptionId::skip);
+  options.exact = line.has(OptionId::exact);
+  options.ignored = ignored.value();
+  options.capture = !line.has(OptionId::no_capture) && !line.has(OptionId::nocapture);
+  options.show_output = line.has(OptionId::show_output);
+  options.test_threads = threads.value();
+  options.color = colors.value();
+  options.format = report.value();
+  options.logfile = line.value(OptionId::logfile);
+  options.shuffle = line.has(OptionId::shuffle) || seed.value().has_value();
+  options.shuffle_seed = seed.value();
+  options.exclude_should_panic = line.has(OptionId::exclude_should_panic);
+  options.fail_fast = line.has(OptionId::fail_fast);
+  return options;
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "console.hpp"
+#include "engine.hpp"
+#include "logfile.hpp"
+#include "reporter.hpp"
+
+namespace checkrun::detail {
+
+/// Takes the engine's events: counts them into the totals, logs them, and has the reporter show them at once.
+class Recorder final : public EngineEvents {
+ public:
+  /// All references must outlive the recorder; `logfile` may be null.
+  Recorder(Reporter& reporter, Console& console, Logfile* logfile, RunTotals& totals, bool keep_successes)
+      : reporter_{reporter}, console_{console}, logfile_{logfile}, totals_{totals}, keep_successes_{keep_successes} {}
+
+  void check_started(const CheckDescriptor& check) override;
+  void check_slow(const CheckDescriptor& check) override;
+  void check_finished(CheckResult result) override;
+
+ private:
+  Reporter& reporter_;
+  Console& console_;
+  Logfile* logfile_;
+  RunTotals& totals_;
+  bool keep_successes_;
+};
+
+}  // namespace checkrun::detail

@@ -1,0 +1,85 @@
+#include "report_common.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace checkrun::detail {
+
+namespace {
+
+// The captured outputs as blocks, then the names again in name order.
+void write_section(Console& console, std::string_view title, std::span<const CheckResult> results) {
+  console.write("\n");
+  console.write(title);
+  console.write(":\n");
+  std::string blocks;
+  std::vector<std::string_view> names;
+  for (const CheckResult& result : results) {
+    names.push_back(result.check->name);
+    if (!result.output.empty()) {
+      blocks += "---- ";
+      blocks += result.check->name;
+      blocks += " stdout ----\n";
+      blocks += result.output;
+      blocks += "\n";
+    }
+  }
+  if (!blocks.empty()) {
+    console.write("\n");
+    console.write(blocks);
+  }
+  console.write("\n");
+  console.write(title);
+  console.write(":\n");
+  std::sort(names.begin(), names.end());
+  for (const std::string_view name : names) {
+    console.write("    ");
+    console.write(name);
+    console.write("\n");
+  }
+}
+
+}  // namespace
+
+void write_run_header(Console& console, std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
+  std::string header = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");
+  if (shuffle_seed) {
+    header += " (shuffle seed: " + std::to_string(*shuffle_seed) + ")";
+  }
+  console.write(header + "\n");
+}
+
+void write_slow_notice(Console& console, const CheckDescriptor& check) {
+  console.write("test ");
+  console.write(check.name);
+  console.write(" has been running for over 60 seconds\n");
+}
+
+void write_run_end(Console& console, const RunTotals& totals, bool show_output) {
+  if (show_output) {
+    write_section(console, "successes", totals.successes);
+  }
+  if (totals.failed > 0) {
+    write_section(console, "failures", totals.failures);
+  }
+  console.write("\ntest result: ");
+  if (totals.failed == 0) {
+    console.write_styled("ok", Color::green);
+  } else {
+    console.write_styled("FAILED", Color::red);
+  }
+  // to_chars, not printf: a check may have changed the C locale's decimal separator.
+  std::array<char, 64> buffer{};
+  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), totals.seconds,
+                                     std::chars_format::fixed, 2);
+  const std::string seconds{buffer.data(), written.ptr};
+  console.write(". " + std::to_string(totals.passed) + " passed; " + std::to_string(totals.failed) + " failed; " +
+                std::to_string(totals.ignored) + " ignored; 0 measured; " + std::to_string(totals.filtered_out) +
+                " filtered out; finished in " + seconds + "s\n\n");
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,127 @@
+#include "checkrun/runner.hpp"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+
+#include "binary_streams.hpp"
+#include "console.hpp"
+#include "engine.hpp"
+#include "environment.hpp"
+#include "help.hpp"
+#include "listing.hpp"
+#include "logfile.hpp"
+#include "options.hpp"
+#include "recorder.hpp"
+#include "reporter.hpp"
+#include "selection.hpp"
+#include "shuffle.hpp"
+#include "thread_count.hpp"
+
+namespace checkrun {
+
+namespace {
+
+constexpr int success_status = 0;
+constexpr int failure_status = 101;
+
+int refuse(std::string_view reason) {
+  detail::write_stderr("error: " + std::string{reason} + "\n");
+  return failure_status;
+}
+
+int io_failure(const detail::StreamOutput& out) {
+  return refuse("io error when listing tests: " + out.error()->message());
+}
+
+int run_checks_and_report(const detail::Options& options, const detail::Environment& env,
+                          detail::Selection selection, detail::StreamOutput& out) {
+  const auto threads =
+      detail::resolve_thread_count(options.test_threads, env.test_threads, std::thread::hardware_concurrency());
+  if (!threads.ok()) {
+    return refuse(threads.error().reason);
+  }
+  const bool serial = threads.value() == 1;
+  bool colored = options.color == detail::ColorChoice::always;
+  if (options.color == detail::ColorChoice::automatic) {
+    colored = serial && !env.no_color && detail::stdout_is_terminal();
+  }
+
+  std::optional<std::uint64_t> seed;
+  if (options.shuffle) {
+    seed = options.shuffle_seed ? *options.shuffle_seed : detail::seed_from_clock();
+    detail::shuffle_checks(selection.checks, *seed);
+  }
+
+  std::optional<detail::Logfile> logfile;
+  if (options.logfile) {
+    auto opened = detail::Logfile::open(*options.logfile);
+    if (!opened.ok()) {
+      return refuse("io error when listing tests: " + opened.error().reason);
+    }
+    logfile.emplace(std::move(opened).value());
+  }
+
+  detail::Console console{out, colored};
+  const auto reporter = detail::make_reporter(options.format, {serial, options.show_output}, console);
+  detail::RunTotals totals;
+  totals.filtered_out = selection.filtered_out;
+  detail::Recorder recorder{*reporter, console, logfile ? &*logfile : nullptr, totals, options.show_output};
+
+  const auto started = std::chrono::steady_clock::now();
+  reporter->run_start(selection.checks.size(), seed);
+  console.flush();
+  detail::run_checks(selection.checks, {threads.value(), options.capture, options.fail_fast}, recorder);
+  totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  reporter->run_end(totals);
+  console.flush();
+
+  if (out.error()) {
+    return io_failure(out);
+  }
+  return totals.failed == 0 ? success_status : failure_status;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+  // The report is byte-exact on every platform.
+  const detail::BinaryStandardStreams binary_streams;
+  const std::string_view program = args.empty() ? std::string_view{} : args.front();
+  const auto env = detail::read_environment();
+  const auto parsed = detail::parse_options(args.empty() ? args : args.subspan(1), env);
+  if (!parsed.ok()) {
+    return refuse(parsed.error().reason);
+  }
+  const detail::Options& options = parsed.value();
+  detail::StreamOutput out{platform::Stream::out};
+
+  if (options.help) {
+    out.write(detail::help_text(program));
+    out.flush();
+    return out.error() ? io_failure(out) : success_status;
+  }
+  if (options.logfile) {
+    detail::write_stderr("warning: `--logfile` is deprecated\n");
+  }
+  detail::Selection selection = detail::select_checks(checks, options);
+  if (options.list) {
+    detail::Console console{out, false};
+    detail::write_listing(console, selection.checks, options.format);
+    console.flush();
+    return out.error() ? io_failure(out) : success_status;
+  }
+  return run_checks_and_report(options, env, std::move(selection), out);
+}
+
+int run_main(int argc, char** argv, std::span<const CheckDescriptor* const> checks) {
+  const std::vector<std::string> arguments = platform::arguments(argc, argv);
+  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+  return run(views, checks);
+}
+
+}  // namespace checkrun

@@ -1,0 +1,49 @@
+#include "selection.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace checkrun::detail {
+
+namespace {
+
+bool passes_filters(std::string_view name, const Options& options) {
+  if (options.filters.empty()) {
+    return true;
+  }
+  return std::any_of(options.filters.begin(), options.filters.end(), [&](const std::string& filter) {
+    return options.exact ? name == filter : name.find(filter) != std::string_view::npos;
+  });
+}
+
+bool skipped(std::string_view name, const Options& options) {
+  return std::any_of(options.skips.begin(), options.skips.end(),
+                     [name](const std::string& skip) { return name.find(skip) != std::string_view::npos; });
+}
+
+bool kept(const CheckDescriptor& check, const Options& options) {
+  if (!passes_filters(check.name, options) || skipped(check.name, options)) {
+    return false;
+  }
+  if (options.exclude_should_panic && check.should_panic.expects_failure()) {
+    return false;
+  }
+  return options.ignored != IgnoredMode::only || check.ignore;
+}
+
+}  // namespace
+
+Selection select_checks(std::span<const CheckDescriptor* const> checks, const Options& options) {
+  Selection selection;
+  for (const CheckDescriptor* check : checks) {
+    if (!kept(*check, options)) {
+      ++selection.filtered_out;
+      continue;
+    }
+    const bool ignored = (check->ignore && options.ignored == IgnoredMode::report) || !options.run_checks;
+    selection.checks.push_back(PlannedCheck{check, ignored});
+  }
+  return selection;
+}
+
+}  // namespace checkrun::detail

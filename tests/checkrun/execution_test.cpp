@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "checkrun/assertions.hpp"
+#include "execution.hpp"
+
+namespace checkrun::detail {
+namespace {
+
+// The position of each call is asserted below, so these lines keep their layout.
+constexpr unsigned fail_line = __LINE__ + 1;
+void fails_here() { checkrun::fail("at a known place"); }
+constexpr unsigned check_line = __LINE__ + 1;
+void checks_here() { checkrun::check(2 + 2 == 5, "2 + 2 == 5"); }
+constexpr unsigned eq_line = __LINE__ + 1;
+void fails_eq_here() { checkrun::fail_eq("[\"a\", \"b\"]", "[]"); }
+
+// Where each compiler puts a call's position: clang at the start of the call, g++ at its opening parenthesis.
+constexpr unsigned call_column(unsigned start, unsigned callee_length) {
+#if defined(__clang__)
+  (void)callee_length;
+  return start;
+#else
+  return start + callee_length;
+#endif
+}
+
+void passes() {}
+void checks_true() { checkrun::check(true, "true"); }
+std::optional<std::string> returns_text() { return "it went wrong"; }
+std::optional<std::string> returns_nothing() { return std::nullopt; }
+void throws_standard() { throw std::out_of_range{"index 7"}; }
+void throws_int() { throw 7; }
+
+// A check catching std::exception must not swallow a failed assertion.
+void swallows_standard_exceptions() {
+  try {
+    checkrun::fail("not swallowed");
+  } catch (const std::exception&) {
+  }
+}
+
+constexpr CheckDescriptor described(std::string_view name, CheckFn run) {
+  return CheckDescriptor{.name = name, .source_path = "checks/here.cpp", .start_line = 40, .start_col = 4, .run = run};
+}
+
+TEST(AttemptCheck, FailuresKeepTheirMessageAndPosition) {
+  struct Case {
+    CheckDescriptor check;
+    std::string message;
+    std::string file_suffix;
+    unsigned line;
+    unsigned column;
+    bool thrown;
+  };
+  const std::vector<Case> cases{
+      {described("fail", fails_here), "at a known place", "execution_test.cpp", fail_line, call_column(21, 14), true},
+      {described("check", checks_here), "assertion failed: 2 + 2 == 5", "execution_test.cpp", check_line,
+       call_column(22, 15), true},
+      {described("fail_eq", fails_eq_here), "assertion `left == right` failed\n  left: [\"a\", \"b\"]\n right: []",
+       "execution_test.cpp", eq_line, call_column(24, 17), true},
+      {described("returned", returns_text), "it went wrong", "checks/here.cpp", 40, 4, false},
+      {described("standard", throws_standard), "check threw an exception: index 7", "checks/here.cpp", 40, 4, true},
+      {described("unknown", throws_int), "check threw an exception of unknown type", "checks/here.cpp", 40, 4, true},
+      {described("swallowing", swallows_standard_exceptions), "not swallowed", "execution_test.cpp", 0, 0, true},
+      {CheckDescriptor{.name = "empty", .source_path = "checks/here.cpp", .start_line = 3, .start_col = 9},
+       "check has no function to run", "checks/here.cpp", 3, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.check.name});
+    const auto failure = attempt_check(c.check);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message, c.message);
+    EXPECT_TRUE(failure->file.ends_with(c.file_suffix)) << failure->file;
+    if (c.line != 0) {
+      EXPECT_EQ(failure->line, c.line);
+      EXPECT_EQ(failure->column, c.column);
+    }
+    EXPECT_EQ(failure->thrown, c.thrown);
+  }
+}
+
+TEST(AttemptCheck, PassingAndUnrunChecksHaveNoFailure) {
+  for (const CheckDescriptor& check : {described("passes", passes), described("checks_true", checks_true),
+                                       described("returns_nothing", returns_nothing),
+                                       CheckDescriptor{.name = "built only", .compile_only = true, .run = fails_here}}) {
+    SCOPED_TRACE(std::string{check.name});
+    EXPECT_FALSE(attempt_check(check).has_value());
+  }
+}
+
+TEST(Judge, ExpectedFailuresTurnOutcomesAround) {
+  const Failure failure{"the disk is full", "f.cpp", 1, 1, true};
+  struct Case {
+    std::string description;
+    ShouldPanic expectation;
+    std::optional<Failure> failure;
+    Verdict expected;
+  };
+  const std::vector<Case> cases{
+      {"plain pass", ShouldPanic::no(), std::nullopt, Verdict{Outcome::passed}},
+      {"plain failure", ShouldPanic::no(), failure, Verdict{Outcome::failed}},
+      {"expected failure", ShouldPanic::yes(), failure, Verdict{Outcome::passed}},
+      {"expected failure with its text", ShouldPanic::yes_containing("disk is"), failure, Verdict{Outcome::passed}},
+      {"expected failure did not happen", ShouldPanic::yes(), std::nullopt,
+       Verdict{Outcome::failed, "check did not fail as expected"}},
+      {"expected text missing", ShouldPanic::yes_containing("network"), failure,
+       Verdict{Outcome::failed,
+               "failure message did not contain the expected text\n  message: `the disk is full`\n expected: `network`"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(judge(c.expectation, c.failure), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace checkrun::detail
