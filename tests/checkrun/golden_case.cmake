@@ -8,6 +8,7 @@
 #   WORK_DIR     where scratch files go
 #   STDOUT_FILE  optional file that receives standard output instead (its content is not compared)
 #   ORDER        "any" when checks run concurrently: result lines and output blocks are compared as sets
+#   WINDOWS_PATHS  ON when failure positions are written with backslashes (a Windows build)
 #   EXACT_COLUMNS  OFF when the compiler places call positions differently from the one that wrote the goldens
 #                  (they hold g++'s columns): columns in failure positions are then masked on both sides
 # With the environment variable CHECKRUN_UPDATE_GOLDENS=1 the golden file is rewritten instead; do that with g++
@@ -139,6 +140,11 @@ else()
 endif()
 
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")
+# Windows builds show failure positions with their own separator; the goldens hold "/".
+if(WINDOWS_PATHS)
+  string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" out "${out}")
+  string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" err "${err}")
+endif()
 string(REGEX REPLACE "(^|\n)Usage: [^\n]* \\[OPTIONS\\]" "\\1Usage: <program> [OPTIONS]" out "${out}")
 if(ORDER STREQUAL "any")
   canonical_order("${out}" out)
