@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "checkrun/checkrun.hpp"
+#include "checkrun/checkrun.h"
 #include "cli/cli.h"
 #include "cli/debug_text.h"
 #include "cli/render.h"

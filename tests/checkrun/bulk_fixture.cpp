@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "checkrun/checkrun.hpp"
+#include "checkrun/checkrun.h"
 
 namespace {
 

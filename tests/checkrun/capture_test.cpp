@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "capture.hpp"
+#include "capture.h"
 
 namespace checkrun::detail {
 namespace {

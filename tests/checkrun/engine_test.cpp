@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "checkrun/assertions.hpp"
-#include "engine.hpp"
+#include "checkrun/assertions.h"
+#include "engine.h"
 
 namespace checkrun::detail {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "checkrun/assertions.hpp"
-#include "execution.hpp"
+#include "checkrun/assertions.h"
+#include "execution.h"
 
 namespace checkrun::detail {
 namespace {

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "checkrun/checkrun.hpp"
+#include "checkrun/checkrun.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "options.hpp"
+#include "options.h"
 
 namespace checkrun::detail {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "selection.hpp"
-#include "thread_count.hpp"
+#include "selection.h"
+#include "thread_count.h"
 
 namespace checkrun::detail {
 namespace {

@@ -1,8 +1,8 @@
-#include "checkrun/assertions.hpp"
+#include "checkrun/assertions.h"
 
 #include <utility>
 
-#include "check_failure.hpp"
+#include "check_failure.h"
 
 namespace checkrun {
 

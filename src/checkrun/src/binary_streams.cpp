@@ -1,4 +1,4 @@
-#include "binary_streams.hpp"
+#include "binary_streams.h"
 
 #include <cstdio>
 

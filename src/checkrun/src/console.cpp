@@ -1,4 +1,4 @@
-#include "console.hpp"
+#include "console.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "engine.hpp"
+#include "engine.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "capture.hpp"
-#include "console.hpp"
-#include "execution.hpp"
-#include "slow_watch.hpp"
+#include "capture.h"
+#include "console.h"
+#include "execution.h"
+#include "slow_watch.h"
 
 namespace checkrun::detail {
 

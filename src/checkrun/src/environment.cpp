@@ -1,4 +1,4 @@
-#include "environment.hpp"
+#include "environment.h"
 
 #include <cstdlib>
 #include <string_view>

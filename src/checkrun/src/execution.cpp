@@ -1,8 +1,8 @@
-#include "execution.hpp"
+#include "execution.h"
 
 #include <exception>
 
-#include "check_failure.hpp"
+#include "check_failure.h"
 
 namespace checkrun::detail {
 

@@ -1,6 +1,6 @@
-#include "help.hpp"
+#include "help.h"
 
-#include "option_table.hpp"
+#include "option_table.h"
 
 namespace checkrun::detail {
 

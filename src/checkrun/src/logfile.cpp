@@ -1,4 +1,4 @@
-#include "logfile.hpp"
+#include "logfile.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "pretty_reporter.hpp"
-#include "reporter.hpp"
-#include "terse_reporter.hpp"
+#include "pretty_reporter.h"
+#include "reporter.h"
+#include "terse_reporter.h"
 
 namespace checkrun::detail {
 

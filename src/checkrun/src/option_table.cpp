@@ -1,4 +1,4 @@
-#include "option_table.hpp"
+#include "option_table.h"
 
 #include <algorithm>
 #include <array>

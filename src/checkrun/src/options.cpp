@@ -1,8 +1,8 @@
-#include "options.hpp"
+#include "options.h"
 
 #include <limits>
 
-#include "command_line.hpp"
+#include "command_line.h"
 
 namespace checkrun::detail {
 

@@ -1,8 +1,8 @@
-#include "pretty_reporter.hpp"
+#include "pretty_reporter.h"
 
 #include <string>
 
-#include "report_common.hpp"
+#include "report_common.h"
 
 namespace checkrun::detail {
 

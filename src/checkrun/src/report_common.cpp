@@ -1,4 +1,4 @@
-#include "report_common.hpp"
+#include "report_common.h"
 
 #include <algorithm>
 #include <array>

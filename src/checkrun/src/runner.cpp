@@ -1,4 +1,4 @@
-#include "checkrun/runner.hpp"
+#include "checkrun/runner.h"
 
 #include <chrono>
 #include <optional>
@@ -8,19 +8,19 @@
 
 #include "platform/console.h"
 
-#include "binary_streams.hpp"
-#include "console.hpp"
-#include "engine.hpp"
-#include "environment.hpp"
-#include "help.hpp"
-#include "listing.hpp"
-#include "logfile.hpp"
-#include "options.hpp"
-#include "recorder.hpp"
-#include "reporter.hpp"
-#include "selection.hpp"
-#include "shuffle.hpp"
-#include "thread_count.hpp"
+#include "binary_streams.h"
+#include "console.h"
+#include "engine.h"
+#include "environment.h"
+#include "help.h"
+#include "listing.h"
+#include "logfile.h"
+#include "options.h"
+#include "recorder.h"
+#include "reporter.h"
+#include "selection.h"
+#include "shuffle.h"
+#include "thread_count.h"
 
 namespace checkrun {
 

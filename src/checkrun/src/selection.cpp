@@ -1,4 +1,4 @@
-#include "selection.hpp"
+#include "selection.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "shuffle.hpp"
+#include "shuffle.h"
 
 #include <chrono>
 #include <utility>

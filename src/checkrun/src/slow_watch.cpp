@@ -1,4 +1,4 @@
-#include "slow_watch.hpp"
+#include "slow_watch.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "terse_reporter.hpp"
+#include "terse_reporter.h"
 
 #include <string>
 
-#include "report_common.hpp"
+#include "report_common.h"
 
 namespace checkrun::detail {
 

@@ -1,4 +1,4 @@
-#include "thread_count.hpp"
+#include "thread_count.h"
 
 #include <limits>
 

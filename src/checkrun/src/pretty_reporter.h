@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporter.hpp"
+#include "reporter.h"
 
 namespace checkrun::detail {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "check_result.hpp"
-#include "result.hpp"
+#include "check_result.h"
+#include "result.h"
 
 namespace checkrun::detail {
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <span>
 
-#include "check_result.hpp"
-#include "selection.hpp"
+#include "check_result.h"
+#include "selection.h"
 
 namespace checkrun::detail {
 

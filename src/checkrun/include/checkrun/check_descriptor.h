@@ -37,7 +37,7 @@ class ShouldPanic {
   std::optional<std::string_view> expected_{};
 };
 
-/// A check's body: either a function that fails by aborting (see assertions.hpp) or one that returns its
+/// A check's body: either a function that fails by aborting (see assertions.h) or one that returns its
 /// failure text (nullopt = passed). Built implicitly from either kind of plain function pointer.
 class CheckFn {
  public:

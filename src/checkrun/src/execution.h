@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "check_result.hpp"
-#include "checkrun/check_descriptor.hpp"
+#include "check_result.h"
+#include "checkrun/check_descriptor.h"
 
 namespace checkrun::detail {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "checkrun/check_descriptor.hpp"
-#include "options.hpp"
+#include "checkrun/check_descriptor.h"
+#include "options.h"
 
 namespace checkrun::detail {
 

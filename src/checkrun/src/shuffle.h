@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "selection.hpp"
+#include "selection.h"
 
 namespace checkrun::detail {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "reporter.hpp"
+#include "reporter.h"
 
 namespace checkrun::detail {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "option_table.hpp"
-#include "result.hpp"
+#include "option_table.h"
+#include "result.h"
 
 namespace checkrun::detail {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "check_result.hpp"
-#include "console.hpp"
-#include "options.hpp"
+#include "check_result.h"
+#include "console.h"
+#include "options.h"
 
 namespace checkrun::detail {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "console.hpp"
-#include "reporter.hpp"
+#include "console.h"
+#include "reporter.h"
 
 namespace checkrun::detail {
 

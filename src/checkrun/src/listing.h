@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "console.hpp"
-#include "options.hpp"
-#include "selection.hpp"
+#include "console.h"
+#include "options.h"
+#include "selection.h"
 
 namespace checkrun::detail {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "environment.hpp"
-#include "result.hpp"
+#include "environment.h"
+#include "result.h"
 
 namespace checkrun::detail {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "console.hpp"
-#include "engine.hpp"
-#include "logfile.hpp"
-#include "reporter.hpp"
+#include "console.h"
+#include "engine.h"
+#include "logfile.h"
+#include "reporter.h"
 
 namespace checkrun::detail {
 
