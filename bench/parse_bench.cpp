@@ -1,14 +1,17 @@
 // Times `cli::parse_args` on the check executable's argument vectors and
-// counts the heap allocations of each call (counter `allocs`).
+// counts the heap allocations of each call (counter `allocs`); then fits the
+// cost of very many words and of very long words, which must grow linearly.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/render.h"
 
 namespace {
 
@@ -82,22 +85,64 @@ void parse(benchmark::State& state, const Vector& vector) {
   if (!ok) state.SkipWithError("unexpected parse outcome");
 }
 
+// `live context-save ID SUMMARY...` with `state.range(0)` summary words, parsed and rendered.
+void many_words(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> storage;
+  for (std::size_t i = 0; i < count; ++i) storage.push_back("w" + std::to_string(i));
+  std::vector<std::string_view> args = {"ivrel", "live", "context-save", "selfid"};
+  args.insert(args.end(), storage.begin(), storage.end());
+  for (auto _ : state) {
+    auto parsed = cli::parse_args(args);
+    if (!parsed || !parsed->command) {
+      state.SkipWithError("unexpected parse outcome");
+      break;
+    }
+    benchmark::DoNotOptimize(cli::render(*parsed->command));
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+// `send TARGET FROM` where FROM is `state.range(0)` bytes of mixed ASCII and
+// non-ASCII text, parsed and rendered.
+void long_word(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  std::string from;
+  while (from.size() < size) from += "abc \"\xc3\xa9\t\xe6\x97\xa5x\xcc\x81";
+  const std::vector<std::string_view> args = {"ivrel", "send", "target", from};
+  for (auto _ : state) {
+    auto parsed = cli::parse_args(args);
+    if (!parsed || !parsed->command) {
+      state.SkipWithError("unexpected parse outcome");
+      break;
+    }
+    benchmark::DoNotOptimize(cli::render(*parsed->command));
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 int register_all() {
   for (const Vector& vector : vectors()) {
     benchmark::RegisterBenchmark(vector.name, [&vector](benchmark::State& state) { parse(state, vector); });
   }
+  benchmark::RegisterBenchmark("many_words", many_words)
+      ->RangeMultiplier(10)->Range(1'000, 100'000)->Complexity(benchmark::oN);
+  benchmark::RegisterBenchmark("long_word", long_word)
+      ->RangeMultiplier(16)->Range(1 << 12, 1 << 20)->Complexity(benchmark::oN);
   return 0;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined into std::allocator, g++ 12 takes the malloc()
+// and free() of these replacements for a mismatched pair.
+[[gnu::noinline]] void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   register_all();
