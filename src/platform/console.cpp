@@ -154,6 +154,14 @@ bool write(Stream stream, std::string_view text) {
 
 bool is_terminal(Stream stream) { return is_console(handle(stream)); }
 
+bool enable_colour_sequences(Stream stream) {
+  const HANDLE h = handle(stream);
+  DWORD mode = 0;
+  if (h == INVALID_HANDLE_VALUE || h == nullptr || GetConsoleMode(h, &mode) == 0) return true;
+  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
+  return SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 #else
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
@@ -166,6 +174,8 @@ bool write(Stream stream, std::string_view text) {
 bool is_terminal(Stream stream) {
   return isatty(stream == Stream::out ? STDOUT_FILENO : STDERR_FILENO) != 0;
 }
+
+bool enable_colour_sequences(Stream) { return true; }
 
 #endif
 

@@ -50,6 +50,9 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   if (options.color == detail::ColorChoice::automatic) {
     colored = serial && !env.no_color && detail::stdout_is_terminal();
   }
+  if (colored) {
+    colored = platform::enable_colour_sequences(platform::Stream::out);
+  }
 
   std::optional<std::uint64_t> seed;
   if (options.shuffle) {

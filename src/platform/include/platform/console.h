@@ -26,6 +26,11 @@ enum class Stream { out, err };
 /// Whether `stream` is an interactive terminal (a console on Windows).
 [[nodiscard]] bool is_terminal(Stream stream);
 
+/// Makes ANSI colour sequences written to `stream` show as colours; false when
+/// they would show as text instead (a Windows console without virtual
+/// terminal processing). Pipes, files and POSIX terminals need nothing.
+[[nodiscard]] bool enable_colour_sequences(Stream stream);
+
 /// Converts UTF-16 to UTF-8; unpaired surrogates become their three-byte
 /// encodings, which no UTF-8 validator accepts.
 [[nodiscard]] std::string to_utf8(std::u16string_view text);
