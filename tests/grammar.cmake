@@ -30,7 +30,7 @@ gtest_discover_tests(binding_test DISCOVERY_TIMEOUT 120)
 # run_ivrel.cmake; an emulator (Wine for a Windows build) prefixes the command.
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" ivrel_emulator)
 foreach(ivrel_case IN ITEMS
-    record live_record help help_subcommand version nothing live_nothing
+    record live_record non_ascii help help_subcommand version nothing live_nothing
     bad_word bad_option non_utf8)
   add_test(NAME ivrel_front_end.${ivrel_case}
     COMMAND ${CMAKE_COMMAND}

@@ -37,6 +37,11 @@ elseif(CASE STREQUAL "live_record")
   set(status 0)
   set(expect_out
     "Live { command: ContextSave { self_id: \"selfid\", summary: [\"summary\", \"--period\"] } }\n")
+elseif(CASE STREQUAL "non_ascii")
+  # Texts arrive exactly as typed, whatever the platform does to a command line.
+  set(args ring "é日本😀" "x́\"\\ a")
+  set(status 0)
+  set(expect_out "Ring { target: \"é日本😀\", from: Some(\"x\\u{301}\\\"\\\\ a\") }\n")
 elseif(CASE STREQUAL "help")
   set(args --help)
   set(status 0)
@@ -85,10 +90,9 @@ execute_process(
   OUTPUT_VARIABLE actual_out
   ERROR_VARIABLE actual_err)
 
-# A Windows build writes CRLF in text mode and shows itself as "ivrel.exe" in
-# usage lines (the last component of its own path); neither is a fault here.
+# A Windows build names itself "ivrel.exe" in usage lines (the last component
+# of its own path). Line ends are LF there too: a CR is a fault.
 foreach(stream IN ITEMS out err)
-  string(REPLACE "\r\n" "\n" actual_${stream} "${actual_${stream}}")
   string(REPLACE "ivrel.exe" "ivrel" actual_${stream} "${actual_${stream}}")
 endforeach()
 
