@@ -395,13 +395,25 @@ TEST(ParserErrors, ShortFlagGivenAValue) {
       << parsed.error().message();
 }
 
-// "help" is listed among the commands, so asking for its own help is a help request.
+// "help" is listed among the commands, so asking for its own help is a help
+// request; it has no subcommands of its own.
 TEST(ParserDisplays, HelpOfTheHelpSubcommand) {
-  const std::string_view words[] = {"tool", "help", "help"};
-  const auto parsed = cmdline::parse(tool, words);
-  ASSERT_FALSE(parsed);
-  EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::display_help))
-      << parsed.error().render();
+  {
+    const std::string_view words[] = {"tool", "help", "help"};
+    const auto parsed = cmdline::parse(tool, words);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::display_help))
+        << parsed.error().render();
+    EXPECT_NE(parsed.error().message().find("Usage: tool help [COMMAND]..."), std::string::npos)
+        << parsed.error().message();
+  }
+  {
+    const std::string_view words[] = {"tool", "help", "help", "build"};
+    const auto parsed = cmdline::parse(tool, words);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::invalid_subcommand))
+        << parsed.error().render();
+  }
 }
 
 TEST(ParserDisplays, ProgramNameComesFromItemZero) {

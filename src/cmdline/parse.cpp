@@ -273,13 +273,9 @@ class Matcher {
     std::string shown_path = path();
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!internal::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
-      if (args_[j] == "help" && target->has_subcommands() && j + 1 == args_.size()) {
-        shown_path += " help";
-        error_ = ParseError(ErrorKind::display_help, render_help(internal::help_subcommand(), shown_path))
-                     .with_context(internal::help_subcommand(), shown_path);
-        return false;
-      }
       const Command* sub = find_subcommand(*target, args_[j]);
+      // The built-in help stands beside the declared subcommands, as in matching.
+      if (!sub && args_[j] == "help" && target->has_subcommands()) sub = &internal::help_subcommand();
       if (!sub) {
         auto error = internal::unrecognized_subcommand(args_[j])
                          .with_context(*target, shown_path)
