@@ -85,13 +85,8 @@ void parse(benchmark::State& state, const Vector& vector) {
   if (!ok) state.SkipWithError("unexpected parse outcome");
 }
 
-// `live context-save ID SUMMARY...` with `state.range(0)` summary words, parsed and rendered.
-void many_words(benchmark::State& state) {
-  const auto count = static_cast<std::size_t>(state.range(0));
-  std::vector<std::string> storage;
-  for (std::size_t i = 0; i < count; ++i) storage.push_back("w" + std::to_string(i));
-  std::vector<std::string_view> args = {"ivrel", "live", "context-save", "selfid"};
-  args.insert(args.end(), storage.begin(), storage.end());
+// Parses `args` into a record and renders it, with `state.range(0)` as the input's size.
+void parse_and_render(benchmark::State& state, const std::vector<std::string_view>& args) {
   for (auto _ : state) {
     auto parsed = cli::parse_args(args);
     if (!parsed || !parsed->command) {
@@ -103,22 +98,23 @@ void many_words(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// `live context-save ID SUMMARY...` with `state.range(0)` summary words, parsed and rendered.
+void many_words(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  std::vector<std::string> storage;
+  for (std::size_t i = 0; i < count; ++i) storage.push_back("w" + std::to_string(i));
+  std::vector<std::string_view> args = {"ivrel", "live", "context-save", "selfid"};
+  args.insert(args.end(), storage.begin(), storage.end());
+  parse_and_render(state, args);
+}
+
 // `send TARGET FROM` where FROM is `state.range(0)` bytes of mixed ASCII and
 // non-ASCII text, parsed and rendered.
 void long_word(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   std::string from;
   while (from.size() < size) from += "abc \"\xc3\xa9\t\xe6\x97\xa5x\xcc\x81";
-  const std::vector<std::string_view> args = {"ivrel", "send", "target", from};
-  for (auto _ : state) {
-    auto parsed = cli::parse_args(args);
-    if (!parsed || !parsed->command) {
-      state.SkipWithError("unexpected parse outcome");
-      break;
-    }
-    benchmark::DoNotOptimize(cli::render(*parsed->command));
-  }
-  state.SetComplexityN(state.range(0));
+  parse_and_render(state, {"ivrel", "send", "target", from});
 }
 
 int register_all() {
