@@ -78,6 +78,7 @@ TEST(ResolveThreadCount, OptionThenEnvironmentThenProcessors) {
   const std::vector<Case> cases{
       {3, "7", 4, std::size_t{3}},
       {std::nullopt, "7", 4, std::size_t{7}},
+      {std::nullopt, "+3", 4, std::size_t{3}},
       {std::nullopt, std::nullopt, 4, std::size_t{4}},
       {std::nullopt, std::nullopt, 0, std::size_t{1}},
       // An option makes a bad setting irrelevant.

@@ -107,16 +107,11 @@ class Scanner {
       const OptionUse& use = line_.options[i];
       const bool seen_before = std::any_of(line_.options.begin(), line_.options.begin() + static_cast<std::ptrdiff_t>(i),
                                            [&use](const OptionUse& earlier) { return earlier.id == use.id; });
-      if (seen_before && !find_spec(use.id).repeatable) {
+      if (seen_before && !option_spec(use.id).repeatable) {
         return Error{"Option '" + use.written + "' given more than once"};
       }
     }
     return std::nullopt;
-  }
-
-  static const OptionSpec& find_spec(OptionId id) {
-    const auto table = option_table();
-    return *std::find_if(table.begin(), table.end(), [id](const OptionSpec& spec) { return spec.id == id; });
   }
 
   std::span<const std::string_view> args_;

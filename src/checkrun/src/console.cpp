@@ -48,8 +48,6 @@ void Console::write_styled(std::string_view text, Color color) {
   out_.write("\x1b[0m");
 }
 
-bool stdout_is_terminal() { return platform::is_terminal(platform::Stream::out); }
-
 void write_stderr(std::string_view text) {
   // Nothing is left to report a failure to.
   static_cast<void>(platform::write(platform::Stream::err, text));

@@ -67,9 +67,6 @@ class Console {
   bool colored_;
 };
 
-/// True when the process's standard output is a terminal.
-bool stdout_is_terminal();
-
 /// Writes `text` straight to standard error, bypassing std::cerr (which may be captured).
 void write_stderr(std::string_view text);
 

@@ -56,6 +56,11 @@ constexpr std::array options{
 
 std::span<const OptionSpec> option_table() { return options; }
 
+const OptionSpec& option_spec(OptionId id) {
+  // Every id has a row: the table is complete by construction of OptionId.
+  return *std::find_if(options.begin(), options.end(), [id](const OptionSpec& spec) { return spec.id == id; });
+}
+
 std::optional<OptionSpec> find_long_option(std::string_view name) {
   if (name.empty()) {
     return std::nullopt;

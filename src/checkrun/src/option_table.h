@@ -48,6 +48,9 @@ struct OptionSpec {
 /// All options, in the order the help lists them.
 std::span<const OptionSpec> option_table();
 
+/// The option `id`.
+const OptionSpec& option_spec(OptionId id);
+
 /// The option spelled `--name`, if any.
 std::optional<OptionSpec> find_long_option(std::string_view name);
 

@@ -3,33 +3,11 @@
 #include <limits>
 
 #include "command_line.h"
+#include "number.h"
 
 namespace checkrun::detail {
 
 namespace {
-
-// Decimal digits with an optional leading "+"; the reason names what is wrong.
-Result<std::uint64_t> parse_unsigned(std::string_view text) {
-  if (text.starts_with('+')) {
-    text.remove_prefix(1);
-  }
-  if (text.empty()) {
-    return Error{"empty value"};
-  }
-  std::uint64_t number = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      // Only a visible ASCII character is shown: a lone byte of a longer one would be garbage.
-      return Error{c > ' ' && c < '\x7f' ? "invalid digit '" + std::string{c} + "'" : "invalid digit"};
-    }
-    const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      return Error{"number too large"};
-    }
-    number = number * 10 + digit;
-  }
-  return number;
-}
 
 Result<bool> allow_unstable(const std::optional<std::string>& z_value, const Environment& env) {
   if (!z_value) {
@@ -44,22 +22,28 @@ Result<bool> allow_unstable(const std::optional<std::string>& z_value, const Env
   return true;
 }
 
-Result<bool> experimental_flag(const CommandLine& line, OptionId id, std::string_view name, bool allowed) {
+std::string long_form(OptionId id) { return "--" + std::string{option_spec(id).long_name}; }
+
+Error needs_unstable(OptionId id) {
+  return Error{"the option " + long_form(id) + " is experimental and needs -Z unstable-options"};
+}
+
+Result<bool> experimental_flag(const CommandLine& line, OptionId id, bool allowed) {
   if (!line.has(id)) {
     return false;
   }
   if (!allowed) {
-    return Error{"the option --" + std::string{name} + " is experimental and needs -Z unstable-options"};
+    return needs_unstable(id);
   }
   return true;
 }
 
-Result<bool> unsupported_flag(const CommandLine& line, OptionId id, std::string_view name, bool allowed) {
-  const auto present = experimental_flag(line, id, name, allowed);
+Result<bool> unsupported_flag(const CommandLine& line, OptionId id, bool allowed) {
+  const auto present = experimental_flag(line, id, allowed);
   if (!present.ok() || !present.value()) {
     return present;
   }
-  return Error{"the option --" + std::string{name} + " is not supported by this runner"};
+  return Error{"the option " + long_form(id) + " is not supported by this runner"};
 }
 
 Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value, bool allowed) {
@@ -67,7 +51,7 @@ Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::strin
     return std::optional<std::uint64_t>{};
   }
   if (!allowed) {
-    return Error{"the option --shuffle-seed is experimental and needs -Z unstable-options"};
+    return needs_unstable(OptionId::shuffle_seed);
   }
   const auto seed = parse_unsigned(*value);
   if (!seed.ok()) {
@@ -155,17 +139,15 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
     return unstable.error();
   }
   const bool allowed = unstable.value();
-  for (const auto& [id, name] : {std::pair{OptionId::force_run_in_process, "force-run-in-process"},
-                                 std::pair{OptionId::exclude_should_panic, "exclude-should-panic"},
-                                 std::pair{OptionId::fail_fast, "fail-fast"}, std::pair{OptionId::shuffle, "shuffle"}}) {
-    const auto present = experimental_flag(line, id, name, allowed);
+  for (const OptionId id : {OptionId::force_run_in_process, OptionId::exclude_should_panic, OptionId::fail_fast,
+                           OptionId::shuffle}) {
+    const auto present = experimental_flag(line, id, allowed);
     if (!present.ok()) {
       return present.error();
     }
   }
-  for (const auto& [id, name] :
-       {std::pair{OptionId::report_time, "report-time"}, std::pair{OptionId::ensure_time, "ensure-time"}}) {
-    const auto refused = unsupported_flag(line, id, name, allowed);
+  for (const OptionId id : {OptionId::report_time, OptionId::ensure_time}) {
+    const auto refused = unsupported_flag(line, id, allowed);
     if (!refused.ok()) {
       return refused.error();
     }

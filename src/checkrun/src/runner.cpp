@@ -48,7 +48,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   const bool serial = threads.value() == 1;
   bool colored = options.color == detail::ColorChoice::always;
   if (options.color == detail::ColorChoice::automatic) {
-    colored = serial && !env.no_color && detail::stdout_is_terminal();
+    colored = serial && !env.no_color && platform::is_terminal(platform::Stream::out);
   }
   if (colored) {
     colored = platform::enable_colour_sequences(platform::Stream::out);
