@@ -1,9 +1,5 @@
 # The check executable, one CTest test per check (discovered from `--list`
 # after each build), and the test that its descriptors point at their names.
-if(NOT TARGET checkrun)
-  return()
-endif()
-
 add_executable(cli_parse cli_parse.cpp)
 target_link_libraries(cli_parse PRIVATE ivrel_cli checkrun)
 # Failure reports name this file relative to the project, not to the machine.
