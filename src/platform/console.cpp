@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cstdio>
+#include <optional>
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
@@ -99,10 +100,14 @@ HANDLE handle(Stream stream) {
   return GetStdHandle(stream == Stream::out ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
-bool is_console(HANDLE h) {
+// The console mode of `h`; none when `h` is no console (a pipe, a file, nothing).
+std::optional<DWORD> console_mode(HANDLE h) {
   DWORD mode = 0;
-  return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) != 0;
+  if (h == INVALID_HANDLE_VALUE || h == nullptr || GetConsoleMode(h, &mode) == 0) return std::nullopt;
+  return mode;
 }
+
+bool is_console(HANDLE h) { return console_mode(h).has_value(); }
 
 }  // namespace
 
@@ -156,10 +161,9 @@ bool is_terminal(Stream stream) { return is_console(handle(stream)); }
 
 bool enable_colour_sequences(Stream stream) {
   const HANDLE h = handle(stream);
-  DWORD mode = 0;
-  if (h == INVALID_HANDLE_VALUE || h == nullptr || GetConsoleMode(h, &mode) == 0) return true;
-  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-  return SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  const std::optional<DWORD> mode = console_mode(h);
+  if (!mode || (*mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
+  return SetConsoleMode(h, *mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 #else
