@@ -739,13 +739,17 @@ TEST(ParserLargeInput, OneMebibyteWord) {
   }
   {
     const std::string_view words[] = {"tool", big};
+    // A message shows the word's start and counts the rest.
     const std::string out = rendered(words);
-    EXPECT_NE(out.find("unrecognized subcommand '" + big + "'"), std::string::npos);
+    EXPECT_NE(out.find("unrecognized subcommand '" + big.substr(0, 256) + "'... (1048320 bytes left out)\n"),
+              std::string::npos);
+    EXPECT_LT(out.size(), 1024U);
   }
   {
     const std::string option = "--" + big;
     const std::string_view words[] = {"tool", "build", "in", option};
-    EXPECT_NE(rendered(words).find("unexpected argument '" + option + "'"), std::string::npos);
+    EXPECT_NE(rendered(words).find("unexpected argument '" + option.substr(0, 256) + "'... (1048322 bytes left out) found"),
+              std::string::npos);
   }
   {
     const std::string number(std::size_t{1} << 20, '7');

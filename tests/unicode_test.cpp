@@ -1,5 +1,3 @@
-#include "unicode.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <string_view>
 
 #include "cli/debug_text.h"
+#include "text/unicode.h"
 
 #if HAVE_ICU
 #include <unicode/uchar.h>
@@ -15,8 +14,8 @@
 
 namespace {
 
-using cli::unicode::is_grapheme_extend;
-using cli::unicode::is_non_printable;
+using text::unicode::is_grapheme_extend;
+using text::unicode::is_non_printable;
 
 constexpr char32_t max_code_point = 0x10FFFF;
 
@@ -180,7 +179,7 @@ std::string runtime_icu_unicode_version() {
 // the properties compared here.
 std::string icu_version_mismatch() {
   const std::string icu = runtime_icu_unicode_version();
-  const std::string ours = major_minor(cli::unicode::ucd_version);
+  const std::string ours = major_minor(text::unicode::ucd_version);
   if (icu == ours) return {};
   return "ICU implements Unicode " + icu + ", the tables are Unicode " + ours;
 }

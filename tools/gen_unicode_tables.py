@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generate src/cli/unicode_tables.inc from the Unicode Character Database.
+"""Generate src/text/unicode_tables.inc from the Unicode Character Database.
 
 Usage: gen_unicode_tables.py [UCD_DIR] [-o OUTPUT] [--check]
 
@@ -26,7 +26,7 @@ ASSIGNED_IN_15_0 = (0x1FAE8, 0x31350)
 ASSIGNED_IN_15_1 = (0x2FFC, 0x31EF, 0x2EBF0)
 
 REPO_ROOT = pathlib.Path(__file__).resolve().parent.parent
-DEFAULT_OUTPUT = REPO_ROOT / "src" / "cli" / "unicode_tables.inc"
+DEFAULT_OUTPUT = REPO_ROOT / "src" / "text" / "unicode_tables.inc"
 
 
 def fail(message):
@@ -164,7 +164,7 @@ def main():
     parser.add_argument("ucd_dir", nargs="?", default="/usr/share/unicode", type=pathlib.Path,
                         help="directory holding the UCD files (default: %(default)s)")
     parser.add_argument("-o", "--output", type=pathlib.Path, default=DEFAULT_OUTPUT,
-                        help="file to write (default: src/cli/unicode_tables.inc)")
+                        help="file to write (default: src/text/unicode_tables.inc)")
     parser.add_argument("--check", action="store_true",
                         help="only report whether the output file is up to date")
     args = parser.parse_args()

@@ -6,7 +6,7 @@
 #include "cmdline/error.h"
 #include "cmdline/help.h"
 #include "internal/errors.h"
-#include "internal/text.h"
+#include "text/escape.h"
 
 namespace cmdline {
 
@@ -43,17 +43,12 @@ ParseError&& ParseError::with_subject(std::string subject) && {
   return std::move(*this);
 }
 
-namespace internal {
-namespace {
-
-std::string quoted(std::string_view word) {
-  std::string out = "'";
-  append_shown(out, word);
-  out += '\'';
-  return out;
+ParseError&& ParseError::with_argument(const Arg& argument) && {
+  argument_ = &argument;
+  return std::move(*this);
 }
 
-}  // namespace
+namespace internal {
 
 void append_arg_display(std::string& out, const Arg& arg) {
   if (arg.is_positional()) {
@@ -88,25 +83,26 @@ std::string arg_shown(const Arg& arg) {
 }  // namespace
 
 ParseError unknown_argument(std::string_view word) {
-  return {ErrorKind::unknown_argument, "unexpected argument " + quoted(word) + " found"};
+  return {ErrorKind::unknown_argument, "unexpected argument " + text::quoted(word) + " found"};
 }
 
 ParseError unrecognized_subcommand(std::string_view word) {
-  return {ErrorKind::invalid_subcommand, "unrecognized subcommand " + quoted(word)};
+  return {ErrorKind::invalid_subcommand, "unrecognized subcommand " + text::quoted(word)};
 }
 
 ParseError invalid_value(std::string_view value, const Arg& arg, std::string_view reason) {
-  return {ErrorKind::invalid_value, "invalid value " + quoted(value) + " for " + arg_shown(arg) +
+  return {ErrorKind::invalid_value, "invalid value " + text::quoted(value) + " for " + arg_shown(arg) +
                                         ": " + std::string(reason)};
 }
 
 ParseError missing_value(const Arg& arg) {
-  return {ErrorKind::missing_value,
-          "a value is required for " + arg_shown(arg) + " but none was supplied"};
+  return ParseError(ErrorKind::missing_value,
+                    "a value is required for " + arg_shown(arg) + " but none was supplied")
+      .with_argument(arg);
 }
 
 ParseError unexpected_value(std::string_view value, const Arg& arg) {
-  return {ErrorKind::unexpected_value, "unexpected value " + quoted(value) + " for " +
+  return {ErrorKind::unexpected_value, "unexpected value " + text::quoted(value) + " for " +
                                            arg_shown(arg) + " found; no more were expected"};
 }
 
@@ -143,9 +139,9 @@ ParseError missing_group(const Command& command, const ArgGroup& group) {
 }
 
 ParseError missing_subcommand(const Command& command, std::string_view path) {
-  std::string message = "'";
-  message += path;
-  message += "' requires a subcommand but one was not provided\n  [subcommands:";
+  std::string message;
+  text::append_quoted(message, path);
+  message += " requires a subcommand but one was not provided\n  [subcommands:";
   bool first = true;
   for (const Command& sub : command.subcommands) {
     if (sub.hidden) continue;
@@ -241,14 +237,26 @@ std::string tip(const ParseError& error) {
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar argument exists: '" + std::string(best) + "'\n";
   }
+  if (error.kind() == ErrorKind::missing_value && error.argument() != nullptr) {
+    const Arg& arg = *error.argument();
+    std::string form = arg.long_name.empty() ? std::string{'-', arg.short_name}
+                                             : "--" + std::string(arg.long_name);
+    form += '=';
+    form += subject;
+    std::string out = "  tip: to pass ";
+    text::append_quoted(out, subject);
+    out += " as the value, use ";
+    text::append_quoted(out, form);
+    return out + "\n";
+  }
   if (error.kind() == ErrorKind::unknown_argument && subject.starts_with('-')) {
     for (const Arg& arg : command->args) {
       if (!arg.is_positional()) continue;
-      std::string out = "  tip: to pass '";
-      internal::append_shown(out, subject);
-      out += "' as a value, use '-- ";
-      internal::append_shown(out, subject);
-      return out + "'\n";
+      std::string out = "  tip: to pass ";
+      text::append_quoted(out, subject);
+      out += " as a value, use ";
+      text::append_quoted(out, "-- " + subject);
+      return out + "\n";
     }
   }
   return {};

@@ -6,6 +6,7 @@
 
 #include "internal/builtins.h"
 #include "internal/errors.h"
+#include "text/escape.h"
 
 namespace cmdline {
 namespace {
@@ -61,7 +62,8 @@ bool has_options(const Command& command) {
 }  // namespace
 
 std::string render_usage(const Command& command, std::string_view path) {
-  std::string out(path);
+  // The path starts with the program's name, which is whatever item 0 was.
+  std::string out = text::shown(path);
   if (has_options(command)) out += " [OPTIONS]";
   std::vector<const Arg*> positionals;
   for (const Arg& arg : command.args) {

@@ -9,7 +9,8 @@
 #include "cmdline/help.h"
 #include "internal/builtins.h"
 #include "internal/errors.h"
-#include "internal/text.h"
+#include "internal/number.h"
+#include "text/utf8.h"
 
 namespace cmdline {
 
@@ -45,7 +46,7 @@ class Matcher {
   // One word; may consume the next one as an option's value.
   bool step(std::size_t& i) {
     const std::string_view word = args_[i];
-    if (!internal::is_valid_utf8(word)) return set_error(internal::invalid_utf8(i));
+    if (!text::is_valid_utf8(word)) return set_error(internal::invalid_utf8(i));
     if (trailing_) return store(*trailing_, word);
     if (!options_ended_) {
       if (word == "--") {
@@ -153,9 +154,13 @@ class Matcher {
     } else {
       const bool next_is_value =
           i + 1 < args_.size() && (args_[i + 1] == "-" || !args_[i + 1].starts_with('-'));
-      if (!next_is_value) return set_error(internal::missing_value(arg));
+      if (!next_is_value) {
+        // A word such as "-1" is read as an option, as mature parsers do; the tip says how to pass it.
+        std::string subject = i + 1 < args_.size() ? std::string(args_[i + 1]) : std::string();
+        return set_error(internal::missing_value(arg), std::move(subject));
+      }
       value = args_[++i];
-      if (!internal::is_valid_utf8(value)) return set_error(internal::invalid_utf8(i));
+      if (!text::is_valid_utf8(value)) return set_error(internal::invalid_utf8(i));
     }
     return store(arg, value);
   }
@@ -272,7 +277,7 @@ class Matcher {
     const Command* target = &command();
     std::string shown_path = path();
     for (std::size_t j = from; j < args_.size(); ++j) {
-      if (!internal::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
+      if (!text::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
       const Command* sub = find_subcommand(*target, args_[j]);
       // The built-in help stands beside the declared subcommands, as in matching.
       if (!sub && args_[j] == "help" && target->has_subcommands()) sub = &internal::help_subcommand();
@@ -359,7 +364,7 @@ Result<ParseResult> parse(const Command& root, std::span<const std::string_view>
 
 std::string_view program_name(std::span<const std::string_view> args,
                               std::string_view fallback) noexcept {
-  if (args.empty() || args.front().empty() || !internal::is_valid_utf8(args.front())) {
+  if (args.empty() || args.front().empty() || !text::is_valid_utf8(args.front())) {
     return fallback;
   }
   std::string_view name = args.front();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "text/utf8.h"
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -15,78 +17,35 @@
 
 namespace platform {
 
-std::string to_utf8(std::u16string_view text) {
+std::string to_utf8(std::u16string_view utf16) {
   std::string out;
-  out.reserve(text.size());
-  auto put = [&](char32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char32_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      put(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+  out.reserve(utf16.size());
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char32_t unit = utf16[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+        utf16[i + 1] <= 0xDFFF) {
+      text::append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
       ++i;
     } else {
-      put(unit);  // a lone surrogate too: invalid UTF-8 on purpose
+      text::append_utf8(out, unit);  // a lone surrogate too: invalid UTF-8 on purpose
     }
   }
   return out;
 }
 
-std::u16string to_utf16(std::string_view text) {
+std::u16string to_utf16(std::string_view utf8) {
   std::u16string out;
-  out.reserve(text.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p != end) {
-    const unsigned char c = *p;
-    char32_t cp = 0;
-    int extra = 0;
-    char32_t min = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      cp = c & 0x1F, extra = 1, min = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      cp = c & 0x0F, extra = 2, min = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      cp = c & 0x07, extra = 3, min = 0x10000;
-    } else {
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const text::Decoded d = text::decode(utf8, at);
+    at += d.length;
+    if (!d.valid) {
       out += u'\uFFFD';
-      ++p;
-      continue;
-    }
-    bool ok = end - p > extra;
-    for (int k = 1; ok && k <= extra; ++k) {
-      if ((p[k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (p[k] & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'\uFFFD';
-      ++p;
-      continue;
-    }
-    p += extra + 1;
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else if (d.code_point >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((d.code_point - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((d.code_point - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      out += static_cast<char16_t>(d.code_point);
     }
   }
   return out;

@@ -56,6 +56,10 @@ class ParseError {
   /// Records the word the user typed, from which a tip may be offered.
   ParseError&& with_subject(std::string subject) &&;
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }
+  /// Records the argument the error concerns; it points into constant definitions.
+  ParseError&& with_argument(const Arg& argument) &&;
+  /// The argument the error concerns, if one was recorded.
+  [[nodiscard]] const Arg* argument() const noexcept { return argument_; }
 
   /// Help and version requests: not failures of the input.
   [[nodiscard]] bool is_display() const noexcept {
@@ -75,6 +79,7 @@ class ParseError {
   std::string message_;
   ErrorContext context_;
   std::string subject_;
+  const Arg* argument_ = nullptr;
 };
 
 }  // namespace cmdline

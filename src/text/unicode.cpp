@@ -1,11 +1,11 @@
-#include "unicode.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
 
-namespace cli::unicode {
+namespace text::unicode {
 namespace {
 
 struct CodeRange {
@@ -70,4 +70,4 @@ bool is_grapheme_extend(char32_t cp) noexcept {
   return contains(grapheme_extend_ranges, cp);
 }
 
-}  // namespace cli::unicode
+}  // namespace text::unicode
