@@ -666,6 +666,36 @@ constexpr RenderCase kRenderings[] = {
      "Usage: tool remote add <NAME> <URL>\n"
      "\n"
      "For more information, try '--help'.\n"},
+    // A value that looks like an option is read as one; the tip shows the form that passes it.
+    {{"tool", "build", "in", "--count", "-1"},
+     "error: a value is required for '--count <COUNT>' but none was supplied\n"
+     "\n"
+     "  tip: to pass '-1' as the value, use '--count=-1'\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
+    {{"tool", "build", "in", "-c", "-1"},
+     "error: a value is required for '--count <COUNT>' but none was supplied\n"
+     "\n"
+     "  tip: to pass '-1' as the value, use '--count=-1'\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
+    {{"tool", "build", "in", "--name"},
+     "error: a value is required for '--name <NAME>' but none was supplied\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
+    // Item 0 is whatever started the program: shown escaped like any other word.
+    {{"\x1b[2Jtool\xe2\x80\xae", "zzzzzz"},
+     "error: unrecognized subcommand 'zzzzzz'\n"
+     "\n"
+     "Usage: \\u{1b}[2Jtool\\u{202e} [COMMAND]\n"
+     "\n"
+     "For more information, try '--help'.\n"},
     {{"tool", "build", "in", "-x"},
      "error: unexpected argument '-x' found\n"
      "\n"
@@ -699,6 +729,14 @@ constexpr ShownCase kShownWords[] = {
     {"del\x7f", "del\\u{7f}"},
     {"csi\xc2\x9b", "csi\\u{9b}"},  // C1 control
     {"caf\xc3\xa9", "caf\xc3\xa9"},  // printable text stays as it is
+    {"e\xcc\x81", "e\xcc\x81"},      // so does a combining mark
+    // Characters that reorder, break or hide the text around them.
+    {"ab\xe2\x80\xae" "cd", "ab\\u{202e}cd"},      // right-to-left override
+    {"ab\xe2\x81\xa6" "cd", "ab\\u{2066}cd"},      // left-to-right isolate
+    {"line\xe2\x80\xa8" "break", "line\\u{2028}break"},
+    {"para\xe2\x80\xa9" "break", "para\\u{2029}break"},
+    {"zero\xe2\x80\x8b" "width", "zero\\u{200b}width"},
+    {"\xef\xbf\xbe", "\\u{fffe}"},              // a noncharacter
 };
 
 TEST(ParserRendering, ControlCharactersInBadWordsAreEscaped) {
@@ -714,6 +752,9 @@ TEST(ParserRendering, ControlCharactersInBadWordsAreEscaped) {
     EXPECT_NE(out2.find("unexpected argument '--" + std::string(c.shown) + "'"), std::string::npos)
         << out2;
     for (const std::string& text : {out, out2}) {
+      if (c.shown != c.word) {
+        EXPECT_EQ(text.find(c.word), std::string::npos) << "the word was written raw";
+      }
       for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         EXPECT_FALSE((byte < 0x20 && byte != '\n') || byte == 0x7F) << "raw control at " << i;

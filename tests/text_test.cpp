@@ -1,0 +1,171 @@
+// The text module: UTF-8 decoding and validation, and what messages show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "text/escape.h"
+#include "text/utf8.h"
+
+namespace {
+
+struct DecodeCase {
+  std::string_view bytes;
+  char32_t code_point;
+  int length;
+  bool valid;
+};
+
+// Boundaries of the well-formed byte sequence table, and the ways to miss them.
+constexpr DecodeCase kDecodes[] = {
+    {"A", U'A', 1, true},
+    {"\x7f", 0x7F, 1, true},
+    {"\xc2\x80", 0x80, 2, true},
+    {"\xdf\xbf", 0x7FF, 2, true},
+    {"\xe0\xa0\x80", 0x800, 3, true},
+    {"\xed\x9f\xbf", 0xD7FF, 3, true},
+    {"\xee\x80\x80", 0xE000, 3, true},
+    {"\xef\xbf\xbf", 0xFFFF, 3, true},
+    {"\xf0\x90\x80\x80", 0x10000, 4, true},
+    {"\xf4\x8f\xbf\xbf", 0x10FFFF, 4, true},
+    {"\x80", 0x80, 1, false},              // a lone continuation byte
+    {"\xc0\xaf", 0xC0, 1, false},          // overlong '/'
+    {"\xc1\xbf", 0xC1, 1, false},          // overlong
+    {"\xe0\x9f\xbf", 0xE0, 1, false},      // overlong three-byte form
+    {"\xed\xa0\x80", 0xED, 1, false},      // a surrogate
+    {"\xf0\x8f\xbf\xbf", 0xF0, 1, false},  // overlong four-byte form
+    {"\xf4\x90\x80\x80", 0xF4, 1, false},  // past U+10FFFF
+    {"\xf5\x80\x80\x80", 0xF5, 1, false},
+    {"\xff", 0xFF, 1, false},
+    {"\xc3", 0xC3, 1, false},              // cut short at the end
+    {"\xe2\x82", 0xE2, 1, false},
+    {"\xe2\x28\xa1", 0xE2, 1, false},      // a continuation byte missing
+};
+
+TEST(Utf8, DecodeFollowsTheWellFormedTable) {
+  for (const DecodeCase& c : kDecodes) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    const text::Decoded d = text::decode(c.bytes, 0);
+    EXPECT_EQ(d.code_point, c.code_point);
+    EXPECT_EQ(d.length, c.length);
+    EXPECT_EQ(d.valid, c.valid);
+    EXPECT_EQ(text::is_valid_utf8(c.bytes), c.valid && static_cast<std::size_t>(c.length) == c.bytes.size());
+  }
+}
+
+TEST(Utf8, DecodeNeverReadsPastTheView) {
+  // The view ends inside a sequence although the bytes after it would complete it.
+  constexpr std::string_view whole = "ab\xe2\x82\xac";
+  EXPECT_FALSE(text::decode(whole.substr(0, 4), 2).valid);
+  EXPECT_TRUE(text::decode(whole, 2).valid);
+}
+
+TEST(Utf8, ValidationFindsABadByteAfterLongAsciiRuns) {
+  // The ASCII fast path reads eight bytes at a time: a bad byte at any offset must still be found.
+  for (std::size_t at = 0; at < 40; ++at) {
+    std::string s(40, 'a');
+    s[at] = '\xff';
+    EXPECT_FALSE(text::is_valid_utf8(s)) << at;
+    s[at] = 'a';
+    s.insert(at, "\xe2\x82\xac");
+    EXPECT_TRUE(text::is_valid_utf8(s)) << at;
+  }
+  EXPECT_TRUE(text::is_valid_utf8(""));
+}
+
+TEST(Utf8, EncodingRoundTripsEveryScalarValue) {
+  std::string s;
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    s.clear();
+    text::append_utf8(s, cp);
+    const text::Decoded d = text::decode(s, 0);
+    ASSERT_TRUE(d.valid && d.code_point == cp && d.length == s.size()) << std::hex << static_cast<unsigned>(cp);
+  }
+  s.clear();
+  text::append_utf8(s, 0xD800);  // carried through on purpose, and refused
+  EXPECT_EQ(s, "\xed\xa0\x80");
+  EXPECT_FALSE(text::is_valid_utf8(s));
+}
+
+TEST(Utf8, PrefixNeverEndsInsideACharacter) {
+  constexpr std::string_view euros = "\xe2\x82\xac\xe2\x82\xac";  // two three-byte characters
+  EXPECT_EQ(text::prefix_at_boundary(euros, 6), 6U);
+  EXPECT_EQ(text::prefix_at_boundary(euros, 5), 3U);
+  EXPECT_EQ(text::prefix_at_boundary(euros, 3), 3U);
+  EXPECT_EQ(text::prefix_at_boundary(euros, 2), 0U);
+  EXPECT_EQ(text::prefix_at_boundary("ab\xff" "cd", 3), 3U);  // a bad byte is a unit of its own
+}
+
+struct ShownCase {
+  std::string_view input;
+  std::string_view shown;
+};
+
+constexpr ShownCase kShown[] = {
+    {"plain words, 'quotes' and \\ stay", "plain words, 'quotes' and \\ stay"},
+    {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+    {"", ""},
+    {"\x1b[2J\x1b[HPASSED", "\\u{1b}[2J\\u{1b}[HPASSED"},
+    {"tab\there\nnew", "tab\\u{9}here\\u{a}new"},
+    {std::string_view("nul\0x", 5), "nul\\u{0}x"},
+    {"\x7f", "\\u{7f}"},
+    {"\xc2\x9b" "31m", "\\u{9b}31m"},              // C1 control sequence introducer
+    {"\xc2\xa0", "\\u{a0}"},                       // a space that is not U+0020
+    {"\xe2\x80\xae" "txt.exe", "\\u{202e}txt.exe"},  // right-to-left override
+    {"\xe2\x80\xa8\xe2\x80\xa9", "\\u{2028}\\u{2029}"},
+    {"\xef\xbb\xbf" "bom", "\\u{feff}bom"},
+    {"\xee\x80\x80", "\\u{e000}"},                 // private use
+    {"\xf3\xa0\x80\x81", "\\u{e0001}"},            // tag character
+    {"-\xff", "-\\xff"},
+    {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // an encoded surrogate is three bad bytes
+    {"\xe2\x82", "\\xe2\\x82"},
+};
+
+TEST(Escape, MessagesShowUnsafeCharactersEscaped) {
+  for (const ShownCase& c : kShown) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    EXPECT_EQ(text::shown(c.input), c.shown);
+    EXPECT_EQ(text::quoted(c.input), "'" + std::string(c.shown) + "'");
+    EXPECT_EQ(text::is_shown_unchanged(c.input), c.input == c.shown);
+  }
+}
+
+TEST(Escape, AppendingKeepsWhatWasThere) {
+  std::string out = "was ";
+  text::append_shown(out, "\x1b");
+  text::append_quoted(out, "x");
+  EXPECT_EQ(out, "was \\u{1b}'x'");
+}
+
+TEST(Escape, LongTextsAreCutWithACount) {
+  const std::string at_limit(text::shown_limit, 'a');
+  EXPECT_EQ(text::shown(at_limit), at_limit);
+  EXPECT_TRUE(text::is_shown_unchanged(at_limit));
+
+  const std::string one_over = at_limit + "b";
+  EXPECT_EQ(text::shown(one_over), at_limit + "... (1 byte left out)");
+  EXPECT_EQ(text::quoted(one_over), "'" + at_limit + "'... (1 byte left out)");
+  EXPECT_FALSE(text::is_shown_unchanged(one_over));
+
+  const std::string big(128 * 1024, 'x');
+  EXPECT_EQ(text::shown(big), big.substr(0, text::shown_limit) + "... (130816 bytes left out)");
+
+  // The cut falls between characters, and escapes do not count against the limit.
+  const std::string euros = std::string(text::shown_limit - 1, 'a') + "\xe2\x82\xac";
+  EXPECT_EQ(text::shown(euros), std::string(text::shown_limit - 1, 'a') + "... (3 bytes left out)");
+  const std::string escapes(text::shown_limit, '\x1b');
+  std::string expected;
+  for (std::size_t i = 0; i < text::shown_limit; ++i) expected += "\\u{1b}";
+  EXPECT_EQ(text::shown(escapes), expected);
+}
+
+TEST(Escape, CodePointAndByteEscapes) {
+  std::string out;
+  text::append_code_point_escape(out, 0);
+  text::append_code_point_escape(out, 0x10FFFF);
+  text::append_byte_escape(out, 0x0A);
+  EXPECT_EQ(out, "\\u{0}\\u{10ffff}\\x0a");
+}
+
+}  // namespace
