@@ -40,3 +40,10 @@ foreach(ivrel_case IN ITEMS
       -DCASE=${ivrel_case}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_ivrel.cmake)
 endforeach()
+
+# Memory limits only mean something to a plain native build: the sanitizers
+# reserve terabytes of address space, and an emulator has limits of its own.
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  add_test(NAME ivrel_front_end.memory_limit
+    COMMAND ${CMAKE_COMMAND} -DIVREL=$<TARGET_FILE:ivrel> -P ${CMAKE_CURRENT_LIST_DIR}/ivrel_memory_limit.cmake)
+endif()

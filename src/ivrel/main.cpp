@@ -1,8 +1,10 @@
 // `ivrel`: parses its own command line and prints what the grammar made of it.
 // A record: its debug rendering on standard output, status 0. Help or version
 // asked for: the text on standard output, status 0. Anything else: the
-// error's rendering on standard error, status 2.
+// error's rendering on standard error, status 2. Output that cannot be
+// written, or memory that cannot be had: status 1.
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kOutputFailed = 1;
+constexpr int kOutOfResources = 1;
 constexpr int kGrammarFault = 101;
 
 int run(std::span<const std::string_view> args) {
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> owned = platform::arguments(argc, argv);
     const std::vector<std::string_view> args(owned.begin(), owned.end());
     return run(args);
+  } catch (const std::bad_alloc&) {
+    // A limit of the machine, not a fault of the grammar.
+    (void)platform::write(platform::Stream::err, "error: out of memory\n");
+    return kOutOfResources;
   } catch (const std::exception& fault) {
     // A grammar fault (a value read under the wrong type), not a user error.
     (void)platform::write(platform::Stream::err, std::string("internal error: ") + fault.what() + "\n");
