@@ -34,8 +34,12 @@ int refuse(std::string_view reason) {
   return failure_status;
 }
 
-int io_failure(const detail::StreamOutput& out) {
-  return refuse("io error when listing tests: " + out.error()->message());
+// Tools that drive check executables know a failed listing or report by this start of the message.
+constexpr std::string_view io_error = "io error when listing tests: ";
+
+// `what` failed to be written to standard output.
+int output_failure(std::string_view what, const detail::StreamOutput& out) {
+  return refuse(std::string{what} + out.error()->message());
 }
 
 int run_checks_and_report(const detail::Options& options, const detail::Environment& env,
@@ -84,7 +88,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   console.flush();
 
   if (out.error()) {
-    return io_failure(out);
+    return output_failure(std::string{io_error} + "cannot write the report to standard output: ", out);
   }
   return totals.failed == 0 ? success_status : failure_status;
 }
@@ -106,7 +110,7 @@ int run(std::span<const std::string_view> args, std::span<const CheckDescriptor*
   if (options.help) {
     out.write(detail::help_text(program));
     out.flush();
-    return out.error() ? io_failure(out) : success_status;
+    return out.error() ? output_failure("cannot write the help to standard output: ", out) : success_status;
   }
   if (options.logfile) {
     detail::write_stderr("warning: `--logfile` is deprecated\n");
@@ -116,7 +120,7 @@ int run(std::span<const std::string_view> args, std::span<const CheckDescriptor*
     detail::Console console{out, false};
     detail::write_listing(console, selection.checks, options.format);
     console.flush();
-    return out.error() ? io_failure(out) : success_status;
+    return out.error() ? output_failure(io_error, out) : success_status;
   }
   return run_checks_and_report(options, env, std::move(selection), out);
 }
