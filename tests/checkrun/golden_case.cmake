@@ -152,6 +152,9 @@ else()
 endif()
 
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")
+# Messages may name the scratch log file, whose path is the machine's.
+string(REPLACE "${logfile}" "@LOGFILE@" out "${out}")
+string(REPLACE "${logfile}" "@LOGFILE@" err "${err}")
 # Windows builds show failure positions with their own separator; the goldens hold "/".
 if(WINDOWS_PATHS)
   string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" out "${out}")

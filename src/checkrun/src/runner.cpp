@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "text/escape.h"
 
 #include "binary_streams.h"
 #include "console.h"
@@ -68,7 +69,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   if (options.logfile) {
     auto opened = detail::Logfile::open(*options.logfile);
     if (!opened.ok()) {
-      return refuse("io error when listing tests: " + opened.error().reason);
+      return refuse("cannot open the log file " + text::quoted(*options.logfile) + ": " + opened.error().reason);
     }
     logfile.emplace(std::move(opened).value());
   }
@@ -87,10 +88,14 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   reporter->run_end(totals);
   console.flush();
 
+  int status = totals.failed == 0 ? success_status : failure_status;
   if (out.error()) {
-    return output_failure(std::string{io_error} + "cannot write the report to standard output: ", out);
+    status = output_failure(std::string{io_error} + "cannot write the report to standard output: ", out);
   }
-  return totals.failed == 0 ? success_status : failure_status;
+  if (const auto log_error = logfile ? logfile->close() : std::nullopt) {
+    status = refuse("cannot write the log file " + text::quoted(*options.logfile) + ": " + log_error->message());
+  }
+  return status;
 }
 
 }  // namespace
