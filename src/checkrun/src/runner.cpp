@@ -101,6 +101,9 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
 }  // namespace
 
 int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+  if (const std::error_code error = platform::reserve_standard_streams()) {
+    return refuse("cannot open the null device in place of a closed standard stream: " + error.message());
+  }
   // The report is byte-exact on every platform.
   const detail::BinaryStandardStreams binary_streams;
   const std::string_view program = args.empty() ? std::string_view{} : args.front();
