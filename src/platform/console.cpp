@@ -12,7 +12,10 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace platform {
@@ -116,6 +119,8 @@ bool write(Stream stream, std::string_view text) {
   return true;
 }
 
+std::error_code reserve_standard_streams() { return {}; }
+
 bool is_terminal(Stream stream) { return is_console(handle(stream)); }
 
 bool enable_colour_sequences(Stream stream) {
@@ -128,6 +133,19 @@ bool enable_colour_sequences(Stream stream) {
 #else
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::error_code reserve_standard_streams() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    // The lowest free descriptor is taken, and those below `descriptor` are open by now.
+    if (open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) == -1) {
+      return {errno, std::generic_category()};
+    }
+  }
+  return {};
+}
 
 bool write(Stream stream, std::string_view text) {
   std::FILE* file = stream == Stream::out ? stdout : stderr;

@@ -4,9 +4,12 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "checkrun/assertions.h"
@@ -24,6 +27,9 @@ class RecordedEvents final : public EngineEvents {
     log.push_back(std::string{"end "} + std::string{result.check->name} + " " +
                   words[static_cast<std::size_t>(result.outcome)]);
     results.push_back(std::move(result));
+  }
+  void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
+    log.push_back("short " + std::to_string(started) + " of " + std::to_string(wanted) + ": " + std::string{reason});
   }
 
   std::vector<std::string> log;
@@ -125,6 +131,54 @@ TEST(RunChecks, OnlyTheFirstFailureCarriesTheDebuggerHint) {
   }
 }
 
+TEST(RunChecks, RunsEveryCheckOnTheWorkersThatCouldBeStarted) {
+  constexpr std::array checks{
+      CheckDescriptor{.name = "a", .run = passes}, CheckDescriptor{.name = "b", .run = fails},
+      CheckDescriptor{.name = "c", .run = passes}, CheckDescriptor{.name = "d", .run = passes},
+      CheckDescriptor{.name = "e", .run = fails},  CheckDescriptor{.name = "f", .run = passes},
+  };
+  const std::vector<std::string> all_ends{"end a passed", "end b failed", "end c passed",
+                                          "end d passed", "end e failed", "end f passed"};
+  for (const std::size_t refused_start : {0U, 1U, 2U}) {
+    SCOPED_TRACE("start " + std::to_string(refused_start) + " refused");
+    std::size_t starts = 0;
+    const auto starter = [&](std::function<void()> work) -> Result<std::thread> {
+      if (starts++ == refused_start) {
+        return Error{"no threads left"};
+      }
+      return std::thread{std::move(work)};
+    };
+    RecordedEvents events;
+    run_checks(plan_of(checks), EngineSettings{.threads = 3, .start_thread = starter}, events);
+
+    std::vector<std::string> ends;
+    std::vector<std::string> shortfalls;
+    for (const std::string& line : events.log) {
+      if (line.starts_with("end ")) {
+        ends.push_back(line);
+      } else if (line.starts_with("short ")) {
+        shortfalls.push_back(line);
+      }
+    }
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(ends, all_ends);
+    EXPECT_EQ(shortfalls,
+              std::vector<std::string>{"short " + std::to_string(refused_start) + " of 3: no threads left"});
+  }
+}
+
+TEST(RunChecks, WithNoWorkerTheCallingThreadRunsTheChecksInOrder) {
+  constexpr std::array checks{
+      CheckDescriptor{.name = "a", .run = passes},
+      CheckDescriptor{.name = "b", .run = fails},
+  };
+  const auto refuse = [](std::function<void()>) -> Result<std::thread> { return Error{"no threads left"}; };
+  RecordedEvents events;
+  run_checks(plan_of(checks), EngineSettings{.threads = 2, .start_thread = refuse}, events);
+  EXPECT_EQ(events.log, (std::vector<std::string>{"short 0 of 2: no threads left", "start a", "end a passed",
+                                                  "start b", "end b failed"}));
+}
+
 // Standard input that yields one end-of-file per permit and blocks while there is none, so that a check reading
 // it ends only after the test allowed it. The wait is bounded so that a fault fails the test instead of hanging.
 class PermitInput final : public std::streambuf {
@@ -179,6 +233,9 @@ class SlowReleasesInput final : public EngineEvents {
     input_.permit();
   }
   void check_finished(CheckResult result) override { recorded.check_finished(std::move(result)); }
+  void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
+    recorded.workers_short(started, wanted, reason);
+  }
 
   RecordedEvents recorded;
 

@@ -2,11 +2,14 @@
 # a golden file. Run with `cmake -D... -P golden_case.cmake`:
 #   PROGRAM      the executable
 #   EMULATOR     optional launcher in front of it (e.g. wine), items separated by "|"
-#   ARGS         its arguments, separated by "|"; "@LOGFILE@" stands for a scratch file whose content is compared too
+#   ARGS         its arguments, separated by "|", empty ones too; "@LOGFILE@" stands for a scratch file whose content
+#                is compared too
 #   ENV          NAME=VALUE settings, separated by "|"; the runner's own settings are cleared first
 #   GOLDEN       the golden file
 #   WORK_DIR     where scratch files go
 #   STDOUT_FILE  optional file that receives standard output instead (its content is not compared)
+#   SHELL        optional sh command line that runs the program, "@COMMAND@" standing for it with its arguments:
+#                "ulimit -v 500000 && @COMMAND@", "@COMMAND@ >&-" (not with EMULATOR)
 #   ORDER        "any" when checks run concurrently: result lines and output blocks are compared as sets
 #   WINDOWS_PATHS  ON when failure positions are written with backslashes (a Windows build)
 #   EXACT_COLUMNS  OFF when the compiler places call positions differently from the one that wrote the goldens
@@ -130,16 +133,28 @@ foreach(setting IN LISTS settings)
   set(ENV{${name}} "${value}")
 endforeach()
 
+if(DEFINED SHELL AND NOT SHELL STREQUAL "")
+  string(REPLACE "@COMMAND@" [[exec "$0" "$@"]] script "${SHELL}")
+  set(command sh -c "${script}" "${PROGRAM}")
+else()
+  set(command ${emulator} "${PROGRAM}")
+endif()
+# Bracket arguments, because an unquoted list expansion would drop the empty ones.
+set(call "execute_process(COMMAND")
+foreach(word IN LISTS command args)
+  string(APPEND call " [==[${word}]==]")
+endforeach()
 if(DEFINED STDOUT_FILE AND NOT STDOUT_FILE STREQUAL "")
-  execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
-                  OUTPUT_FILE "${STDOUT_FILE}" ERROR_VARIABLE err RESULT_VARIABLE status)
+  cmake_language(EVAL CODE "${call} OUTPUT_FILE [==[${STDOUT_FILE}]==] ERROR_VARIABLE err RESULT_VARIABLE status)")
   set(out "(written to ${STDOUT_FILE})\n")
 else()
-  execute_process(COMMAND ${emulator} "${PROGRAM}" ${args}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  cmake_language(EVAL CODE "${call} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)")
 endif()
 
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")
+# Messages may name the scratch log file, whose path is the machine's.
+string(REPLACE "${logfile}" "@LOGFILE@" out "${out}")
+string(REPLACE "${logfile}" "@LOGFILE@" err "${err}")
 # Windows builds show failure positions with their own separator; the goldens hold "/".
 if(WINDOWS_PATHS)
   string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" out "${out}")

@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "capture.h"
@@ -21,9 +23,20 @@ namespace {
 class Pool {
  public:
   Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
-       OutputCapture* capture, std::size_t workers)
-      : plan_{plan}, settings_{settings}, events_{events}, capture_{capture}, workers_left_{workers},
-        watch_{settings.slow_after} {}
+       OutputCapture* capture)
+      : plan_{plan}, settings_{settings}, events_{events}, capture_{capture}, watch_{settings.slow_after} {}
+
+  // Counted before the start, so that a worker that ends at once cannot leave the count below zero.
+  void worker_starting() {
+    const std::lock_guard lock{mutex_};
+    ++workers_left_;
+  }
+
+  void worker_not_started(std::size_t started, std::size_t wanted, std::string_view reason) {
+    const std::lock_guard lock{mutex_};
+    --workers_left_;
+    events_.workers_short(started, wanted, reason);
+  }
 
   void work() {
     while (const auto index = take_next()) {
@@ -113,13 +126,21 @@ class Pool {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t next_ = 0;
-  std::size_t workers_left_;
+  std::size_t workers_left_ = 0;
   bool stopping_ = false;
   bool hint_given_ = false;
   SlowWatch watch_;
 };
 
 }  // namespace
+
+Result<std::thread> start_system_thread(std::function<void()> work) {
+  try {
+    return std::thread{std::move(work)};
+  } catch (const std::system_error& error) {
+    return Error{error.code().message()};
+  }
+}
 
 void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events) {
   if (plan.empty()) {
@@ -129,14 +150,26 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   if (settings.capture) {
     capture.emplace();
   }
-  const std::size_t workers = std::clamp<std::size_t>(settings.threads, 1, plan.size());
-  Pool pool{plan, settings, events, capture ? &*capture : nullptr, workers};
+  const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
+  Pool pool{plan, settings, events, capture ? &*capture : nullptr};
   std::vector<std::thread> threads;
-  threads.reserve(workers);
-  for (std::size_t i = 0; i < workers; ++i) {
-    threads.emplace_back([&pool] { pool.work(); });
+  threads.reserve(wanted);
+  while (threads.size() < wanted) {
+    pool.worker_starting();
+    Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
+    if (!started.ok()) {
+      // Once the system has refused a thread, the next attempt would most likely fail alike.
+      pool.worker_not_started(threads.size(), wanted, started.error().reason);
+      break;
+    }
+    threads.push_back(std::move(started).value());
   }
-  pool.watch();
+  if (threads.empty()) {
+    pool.worker_starting();
+    pool.work();
+  } else {
+    pool.watch();
+  }
   for (std::thread& thread : threads) {
     thread.join();
   }

@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string_view>
+#include <thread>
 
 #include "check_result.h"
+#include "result.h"
 #include "selection.h"
 
 namespace checkrun::detail {
@@ -20,7 +24,16 @@ class EngineEvents {
   virtual void check_slow(const CheckDescriptor& check) = 0;
   /// A check finished.
   virtual void check_finished(CheckResult result) = 0;
+  /// Only `started` of the `wanted` workers could be started, for `reason`; with none, the calling thread runs
+  /// the checks and no check is reported slow. Told at most once.
+  virtual void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) = 0;
 };
+
+/// Starts a thread that runs `work`, or says why it could not.
+using ThreadStarter = std::function<Result<std::thread>(std::function<void()> work)>;
+
+/// Starts a std::thread; the error's reason is the system's.
+Result<std::thread> start_system_thread(std::function<void()> work);
 
 /// How the engine runs checks.
 struct EngineSettings {
@@ -32,10 +45,12 @@ struct EngineSettings {
   bool fail_fast = false;
   /// When a running check is reported slow.
   std::chrono::steady_clock::duration slow_after = std::chrono::seconds{60};
+  /// How workers are started.
+  ThreadStarter start_thread = start_system_thread;
 };
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have
-/// finished. The calling thread watches for slow checks.
+/// finished. The calling thread watches for slow checks. Workers that cannot be started are done without.
 void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events);
 
 }  // namespace checkrun::detail

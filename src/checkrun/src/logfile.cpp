@@ -2,9 +2,17 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 namespace checkrun::detail {
+
+namespace {
+
+std::error_code last_error() {
+  // Some C libraries leave errno at 0 for a failed stream operation.
+  return std::error_code{errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+}  // namespace
 
 Result<Logfile> Logfile::open(std::string_view utf8_path) {
   // Through char8_t so that the path stays UTF-8 where narrow strings are in another code page.
@@ -12,13 +20,16 @@ Result<Logfile> Logfile::open(std::string_view utf8_path) {
   errno = 0;
   std::ofstream stream{std::filesystem::path{path_text}, std::ios::binary | std::ios::trunc};
   if (!stream) {
-    const int code = errno != 0 ? errno : EIO;
-    return Error{std::string{utf8_path} + ": " + std::error_code{code, std::generic_category()}.message()};
+    return Error{last_error().message()};
   }
   return Logfile{std::move(stream)};
 }
 
 void Logfile::record(const CheckResult& result) {
+  if (error_) {
+    return;
+  }
+  errno = 0;
   switch (result.outcome) {
     case Outcome::passed:
       stream_ << "ok ";
@@ -32,6 +43,18 @@ void Logfile::record(const CheckResult& result) {
   }
   stream_ << result.check->name << '\n';
   stream_.flush();
+  if (!stream_) {
+    error_ = last_error();
+  }
+}
+
+std::optional<std::error_code> Logfile::close() {
+  errno = 0;
+  stream_.close();
+  if (!error_ && !stream_) {
+    error_ = last_error();
+  }
+  return error_;
 }
 
 }  // namespace checkrun::detail

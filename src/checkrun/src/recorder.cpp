@@ -1,5 +1,6 @@
 #include "recorder.h"
 
+#include <string>
 #include <utility>
 
 namespace checkrun::detail {
@@ -35,6 +36,18 @@ void Recorder::check_finished(CheckResult result) {
       ++totals_.ignored;
       break;
   }
+}
+
+void Recorder::workers_short(std::size_t started, std::size_t wanted, std::string_view reason) {
+  std::string warning = "warning: ";
+  if (started == 0) {
+    warning += "could not start a worker thread (" + std::string{reason} +
+               "); the checks run one at a time on the main thread\n";
+  } else {
+    warning += "started only " + std::to_string(started) + " of " + std::to_string(wanted) + " worker threads (" +
+               std::string{reason} + "); the checks run on " + std::to_string(started) + "\n";
+  }
+  write_stderr(warning);
 }
 
 }  // namespace checkrun::detail

@@ -7,7 +7,8 @@
 
 namespace checkrun::detail {
 
-/// Takes the engine's events: counts them into the totals, logs them, and has the reporter show them at once.
+/// Takes the engine's events: counts them into the totals, logs them, and has the reporter show them at once;
+/// warns on standard error when workers are short.
 class Recorder final : public EngineEvents {
  public:
   /// All references must outlive the recorder; `logfile` may be null.
@@ -17,6 +18,7 @@ class Recorder final : public EngineEvents {
   void check_started(const CheckDescriptor& check) override;
   void check_slow(const CheckDescriptor& check) override;
   void check_finished(CheckResult result) override;
+  void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override;
 
  private:
   Reporter& reporter_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "text/escape.h"
 
 #include "binary_streams.h"
 #include "console.h"
@@ -34,8 +35,12 @@ int refuse(std::string_view reason) {
   return failure_status;
 }
 
-int io_failure(const detail::StreamOutput& out) {
-  return refuse("io error when listing tests: " + out.error()->message());
+// Tools that drive check executables know a failed listing or report by this start of the message.
+constexpr std::string_view io_error = "io error when listing tests: ";
+
+// `what` failed to be written to standard output.
+int output_failure(std::string_view what, const detail::StreamOutput& out) {
+  return refuse(std::string{what} + out.error()->message());
 }
 
 int run_checks_and_report(const detail::Options& options, const detail::Environment& env,
@@ -64,7 +69,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   if (options.logfile) {
     auto opened = detail::Logfile::open(*options.logfile);
     if (!opened.ok()) {
-      return refuse("io error when listing tests: " + opened.error().reason);
+      return refuse("cannot open the log file " + text::quoted(*options.logfile) + ": " + opened.error().reason);
     }
     logfile.emplace(std::move(opened).value());
   }
@@ -83,15 +88,22 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   reporter->run_end(totals);
   console.flush();
 
+  int status = totals.failed == 0 ? success_status : failure_status;
   if (out.error()) {
-    return io_failure(out);
+    status = output_failure(std::string{io_error} + "cannot write the report to standard output: ", out);
   }
-  return totals.failed == 0 ? success_status : failure_status;
+  if (const auto log_error = logfile ? logfile->close() : std::nullopt) {
+    status = refuse("cannot write the log file " + text::quoted(*options.logfile) + ": " + log_error->message());
+  }
+  return status;
 }
 
 }  // namespace
 
 int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+  if (const std::error_code error = platform::reserve_standard_streams()) {
+    return refuse("cannot open the null device in place of a closed standard stream: " + error.message());
+  }
   // The report is byte-exact on every platform.
   const detail::BinaryStandardStreams binary_streams;
   const std::string_view program = args.empty() ? std::string_view{} : args.front();
@@ -106,7 +118,7 @@ int run(std::span<const std::string_view> args, std::span<const CheckDescriptor*
   if (options.help) {
     out.write(detail::help_text(program));
     out.flush();
-    return out.error() ? io_failure(out) : success_status;
+    return out.error() ? output_failure("cannot write the help to standard output: ", out) : success_status;
   }
   if (options.logfile) {
     detail::write_stderr("warning: `--logfile` is deprecated\n");
@@ -116,7 +128,7 @@ int run(std::span<const std::string_view> args, std::span<const CheckDescriptor*
     detail::Console console{out, false};
     detail::write_listing(console, selection.checks, options.format);
     console.flush();
-    return out.error() ? io_failure(out) : success_status;
+    return out.error() ? output_failure(io_error, out) : success_status;
   }
   return run_checks_and_report(options, env, std::move(selection), out);
 }

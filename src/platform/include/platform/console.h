@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -19,6 +20,13 @@ enum class Stream { out, err };
 /// bytes that are not valid UTF-8, so that a parser rejects it instead of
 /// reading a mangled text.
 [[nodiscard]] std::vector<std::string> arguments(int argc, char** argv);
+
+/// Opens the null device onto each closed descriptor of standard input, output and error, so that no file
+/// opened later takes its place. It is opened the other way round (input for writing, outputs for reading),
+/// so the stream still fails as a closed one does. Nothing to do on Windows, where output goes through the
+/// standard handles, which no file opened later replaces. The error is the system's when the null device
+/// cannot be opened.
+[[nodiscard]] std::error_code reserve_standard_streams();
 
 /// Writes UTF-8 `text` to `stream` completely; false when it could not be written.
 [[nodiscard]] bool write(Stream stream, std::string_view text);
