@@ -24,3 +24,12 @@ target_compile_definitions(cli_parse_positions_test PRIVATE
 target_link_libraries(cli_parse_positions_test PRIVATE ivrel_cli checkrun GTest::gtest_main)
 project_warnings(cli_parse_positions_test)
 gtest_discover_tests(cli_parse_positions_test DISCOVERY_TIMEOUT 120)
+
+# The whole run under memory limits (see memory_limit.cmake): threads that
+# cannot start, and memory that runs out in the runner's own code.
+if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  add_test(NAME cli_parse.memory_limit
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:cli_parse> "-DARGS=-q|--skip|@WORD@"
+      "-DOK_OUTPUT=\ntest result: ok. 43 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+      -DOOM_STATUS=101 -P ${CMAKE_CURRENT_SOURCE_DIR}/memory_limit.cmake)
+endif()

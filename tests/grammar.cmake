@@ -45,5 +45,7 @@ endforeach()
 # reserve terabytes of address space, and an emulator has limits of its own.
 if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
   add_test(NAME ivrel_front_end.memory_limit
-    COMMAND ${CMAKE_COMMAND} -DIVREL=$<TARGET_FILE:ivrel> -P ${CMAKE_CURRENT_LIST_DIR}/ivrel_memory_limit.cmake)
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:ivrel> "-DARGS=send|@WORD@"
+      "-DOK_OUTPUT=^Send { target: \"w+\", " -DOOM_STATUS=1
+      -P ${CMAKE_CURRENT_LIST_DIR}/memory_limit.cmake)
 endif()

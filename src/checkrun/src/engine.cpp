@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -39,19 +40,36 @@ class Pool {
   }
 
   void work() {
-    while (const auto index = take_next()) {
-      CheckResult result = plan_[*index].ignored ? CheckResult{plan_[*index].check, Outcome::ignored}
-                                                  : execute(*plan_[*index].check);
-      const std::lock_guard lock{mutex_};
-      watch_.finished(*index);
-      if (result.outcome == Outcome::failed && settings_.fail_fast) {
-        stopping_ = true;
+    try {
+      while (const auto index = take_next()) {
+        CheckResult result = plan_[*index].ignored ? CheckResult{plan_[*index].check, Outcome::ignored}
+                                                    : execute(*plan_[*index].check);
+        const std::lock_guard lock{mutex_};
+        watch_.finished(*index);
+        if (result.outcome == Outcome::failed && settings_.fail_fast) {
+          stopping_ = true;
+        }
+        events_.check_finished(std::move(result));
       }
-      events_.check_finished(std::move(result));
+    } catch (const std::bad_alloc&) {
+      // Escaping a worker would end the process; the caller rethrows once every worker has ended.
+      stop_for_lack_of_memory();
     }
     const std::lock_guard lock{mutex_};
     --workers_left_;
     changed_.notify_all();
+  }
+
+  // Starts no further check; `out_of_memory` tells the caller afterwards.
+  void stop_for_lack_of_memory() noexcept {
+    const std::lock_guard lock{mutex_};
+    stopping_ = true;
+    out_of_memory_ = true;
+  }
+
+  [[nodiscard]] bool out_of_memory() noexcept {
+    const std::lock_guard lock{mutex_};
+    return out_of_memory_;
   }
 
   void watch() {
@@ -128,6 +146,7 @@ class Pool {
   std::size_t next_ = 0;
   std::size_t workers_left_ = 0;
   bool stopping_ = false;
+  bool out_of_memory_ = false;
   bool hint_given_ = false;
   SlowWatch watch_;
 };
@@ -154,24 +173,32 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   Pool pool{plan, settings, events, capture ? &*capture : nullptr};
   std::vector<std::thread> threads;
   threads.reserve(wanted);
-  while (threads.size() < wanted) {
-    pool.worker_starting();
-    Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
-    if (!started.ok()) {
-      // Once the system has refused a thread, the next attempt would most likely fail alike.
-      pool.worker_not_started(threads.size(), wanted, started.error().reason);
-      break;
+  try {
+    while (threads.size() < wanted) {
+      pool.worker_starting();
+      Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
+      if (!started.ok()) {
+        // Once the system has refused a thread, the next attempt would most likely fail alike.
+        pool.worker_not_started(threads.size(), wanted, started.error().reason);
+        break;
+      }
+      threads.push_back(std::move(started).value());
     }
-    threads.push_back(std::move(started).value());
-  }
-  if (threads.empty()) {
-    pool.worker_starting();
-    pool.work();
-  } else {
-    pool.watch();
+    if (threads.empty()) {
+      pool.worker_starting();
+      pool.work();
+    } else {
+      pool.watch();
+    }
+  } catch (const std::bad_alloc&) {
+    // The workers that did start still have to be joined before this can be told.
+    pool.stop_for_lack_of_memory();
   }
   for (std::thread& thread : threads) {
     thread.join();
+  }
+  if (pool.out_of_memory()) {
+    throw std::bad_alloc{};
   }
 }
 

@@ -51,6 +51,7 @@ struct EngineSettings {
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have
 /// finished. The calling thread watches for slow checks. Workers that cannot be started are done without.
+/// When memory runs out, no further check starts and, once every worker has ended, std::bad_alloc is thrown.
 void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events);
 
 }  // namespace checkrun::detail

@@ -1,6 +1,7 @@
 #include "checkrun/runner.h"
 
 #include <chrono>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -98,9 +99,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   return status;
 }
 
-}  // namespace
-
-int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+int run_unguarded(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
   if (const std::error_code error = platform::reserve_standard_streams()) {
     return refuse("cannot open the null device in place of a closed standard stream: " + error.message());
   }
@@ -133,10 +132,30 @@ int run(std::span<const std::string_view> args, std::span<const CheckDescriptor*
   return run_checks_and_report(options, env, std::move(selection), out);
 }
 
+// A machine's limit, not a fault of the checks; said without allocating.
+int out_of_memory() {
+  detail::write_stderr("error: out of memory\n");
+  return failure_status;
+}
+
+}  // namespace
+
+int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+  try {
+    return run_unguarded(args, checks);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
 int run_main(int argc, char** argv, std::span<const CheckDescriptor* const> checks) {
-  const std::vector<std::string> arguments = platform::arguments(argc, argv);
-  const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-  return run(views, checks);
+  try {
+    const std::vector<std::string> arguments = platform::arguments(argc, argv);
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return run(views, checks);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
 }
 
 }  // namespace checkrun
