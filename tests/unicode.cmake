@@ -3,7 +3,7 @@
 include(GoogleTest)
 find_package(ICU COMPONENTS uc)
 
-add_executable(unicode_test ${CMAKE_CURRENT_LIST_DIR}/unicode_test.cpp)
+add_executable(unicode_test ${CMAKE_CURRENT_LIST_DIR}/unicode_test.cpp ${CMAKE_CURRENT_LIST_DIR}/escape_test.cpp)
 target_link_libraries(unicode_test PRIVATE ivrel_cli text GTest::gtest_main)
 if(ICU_FOUND)
   target_link_libraries(unicode_test PRIVATE ICU::uc)
