@@ -11,6 +11,7 @@
 
 #include "text/utf8.h"
 
+#include "help.h"
 #include "options.h"
 #include "thread_count.h"
 
@@ -95,11 +96,8 @@ TEST(HostileInput, MessagesShowTypedTextEscaped) {
   }
 }
 
-// A message is printable UTF-8 on one short line: no C0 control, DEL or C1 control, and under 1 KiB.
-std::optional<std::string> fault_in_message(const std::string& message) {
-  if (message.empty()) {
-    return "empty";
-  }
+// A line a user reads is printable UTF-8 and short: no C0 control, DEL or C1 control, and under 1 KiB.
+std::optional<std::string> fault_in_line(std::string_view message) {
   if (message.size() >= 1024) {
     return std::to_string(message.size()) + " bytes";
   }
@@ -160,8 +158,37 @@ TEST(HostileInput, EveryMessageIsOneShortPrintableLine) {
       SCOPED_TRACE(trace(words, env));
       const auto message = refusal(words, env);
       ASSERT_TRUE(message.has_value());
-      const auto fault = fault_in_message(*message);
+      EXPECT_FALSE(message->empty());
+      const auto fault = fault_in_line(*message);
       EXPECT_FALSE(fault.has_value()) << *fault << " in: " << printable(*message);
+    }
+  }
+}
+
+TEST(HostileInput, HelpShowsTheProgramNameEscaped) {
+  struct Case {
+    std::string program;
+    std::string usage;  // the help's first line
+  };
+  const std::vector<Case> cases{
+      {"build/bin/cli_parse", "Usage: build/bin/cli_parse [OPTIONS] [FILTERS...]"},
+      {R"(C:\checks\cli parse.exe)", R"(Usage: C:\checks\cli parse.exe [OPTIONS] [FILTERS...])"},
+      {"", "Usage:  [OPTIONS] [FILTERS...]"},
+      {"prog\x1b[2J\nerror: forged", R"(Usage: prog\u{1b}[2J\u{a}error: forged [OPTIONS] [FILTERS...])"},
+      {"\xe2\x80\xae" "exe.\xff", R"(Usage: \u{202e}exe.\xff [OPTIONS] [FILTERS...])"},
+      {kib100, "Usage: " + kib100.substr(0, 256) + "... (102144 bytes left out) [OPTIONS] [FILTERS...]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(printable(c.program));
+    const std::string help = help_text(c.program);
+    EXPECT_EQ(help.substr(0, help.find('\n')), c.usage);
+    std::size_t start = 0;
+    while (start < help.size()) {
+      const std::size_t end = help.find('\n', start);
+      ASSERT_NE(end, std::string::npos) << "the help does not end in a line break";
+      const auto fault = fault_in_line(std::string_view{help}.substr(start, end - start));
+      EXPECT_FALSE(fault.has_value()) << *fault << " in the line at " << start;
+      start = end + 1;
     }
   }
 }
