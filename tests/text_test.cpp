@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/escape.h"
 #include "text/utf8.h"
@@ -88,15 +89,6 @@ TEST(Utf8, EncodingRoundTripsEveryScalarValue) {
   EXPECT_FALSE(text::is_valid_utf8(s));
 }
 
-TEST(Utf8, PrefixNeverEndsInsideACharacter) {
-  constexpr std::string_view euros = "\xe2\x82\xac\xe2\x82\xac";  // two three-byte characters
-  EXPECT_EQ(text::prefix_at_boundary(euros, 6), 6U);
-  EXPECT_EQ(text::prefix_at_boundary(euros, 5), 3U);
-  EXPECT_EQ(text::prefix_at_boundary(euros, 3), 3U);
-  EXPECT_EQ(text::prefix_at_boundary(euros, 2), 0U);
-  EXPECT_EQ(text::prefix_at_boundary("ab\xff" "cd", 3), 3U);  // a bad byte is a unit of its own
-}
-
 struct ShownCase {
   std::string_view input;
   std::string_view shown;
@@ -138,26 +130,44 @@ TEST(Escape, AppendingKeepsWhatWasThere) {
   EXPECT_EQ(out, "was \\u{1b}'x'");
 }
 
-TEST(Escape, LongTextsAreCutWithACount) {
-  const std::string at_limit(text::shown_limit, 'a');
-  EXPECT_EQ(text::shown(at_limit), at_limit);
-  EXPECT_TRUE(text::is_shown_unchanged(at_limit));
+std::string repeated(std::string_view piece, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += piece;
+  return out;
+}
 
-  const std::string one_over = at_limit + "b";
-  EXPECT_EQ(text::shown(one_over), at_limit + "... (1 byte left out)");
-  EXPECT_EQ(text::quoted(one_over), "'" + at_limit + "'... (1 byte left out)");
-  EXPECT_FALSE(text::is_shown_unchanged(one_over));
+struct CutCase {
+  const char* description;
+  std::string input;
+  std::string shown_part;  // what is shown of the input, escaped
+  std::size_t left_out;    // bytes of the input not shown
+};
 
-  const std::string big(128 * 1024, 'x');
-  EXPECT_EQ(text::shown(big), big.substr(0, text::shown_limit) + "... (130816 bytes left out)");
-
-  // The cut falls between characters, and escapes do not count against the limit.
-  const std::string euros = std::string(text::shown_limit - 1, 'a') + "\xe2\x82\xac";
-  EXPECT_EQ(text::shown(euros), std::string(text::shown_limit - 1, 'a') + "... (3 bytes left out)");
-  const std::string escapes(text::shown_limit, '\x1b');
-  std::string expected;
-  for (std::size_t i = 0; i < text::shown_limit; ++i) expected += "\\u{1b}";
-  EXPECT_EQ(text::shown(escapes), expected);
+// The limit holds for what a message shows, so that escapes cannot make a cut text several times longer.
+TEST(Escape, LongTextsAreCutWhereTheirEscapedFormReachesTheLimit) {
+  const std::string a255(255, 'a');
+  const std::vector<CutCase> cases{
+      {"empty", "", "", 0},
+      {"printable, at the limit", std::string(256, 'a'), std::string(256, 'a'), 0},
+      {"printable, one past", std::string(257, 'a'), std::string(256, 'a'), 1},
+      {"a long word", std::string(128 * 1024, 'x'), std::string(256, 'x'), 130816},
+      {"a character is not split", a255 + "\xC3\xA9", a255, 2},
+      {"an escape that ends at the limit", std::string(250, 'a') + "\x1B", std::string(250, 'a') + "\\u{1b}", 0},
+      {"an escape that does not fit", std::string(251, 'a') + "\x1B" + "b", std::string(251, 'a'), 2},
+      {"controls", std::string(100, '\x1B'), repeated("\\u{1b}", 42), 58},
+      {"invalid bytes", std::string(std::size_t{1} << 20, '\xFF'), repeated("\\xff", 64), (std::size_t{1} << 20) - 64},
+      {"C1 controls", repeated("\xC2\x9B", 100), repeated("\\u{9b}", 42), 116},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.description);
+    const std::string note = c.left_out == 0 ? ""
+                             : "... (" + std::to_string(c.left_out) + (c.left_out == 1 ? " byte" : " bytes") +
+                                   " left out)";
+    EXPECT_EQ(text::shown(c.input), c.shown_part + note);
+    EXPECT_EQ(text::quoted(c.input), "'" + c.shown_part + "'" + note);
+    EXPECT_EQ(text::is_shown_unchanged(c.input), c.left_out == 0 && c.input == c.shown_part);
+    EXPECT_LE(c.shown_part.size(), text::shown_limit);
+  }
 }
 
 TEST(Escape, CodePointAndByteEscapes) {

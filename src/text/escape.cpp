@@ -10,33 +10,46 @@ constexpr char hex_digits[] = "0123456789abcdef";
 
 constexpr bool is_plain_ascii(unsigned char byte) noexcept { return byte >= 0x20 && byte < 0x7F; }
 
-// Appends the escaped form of `text`, which is within the limit.
-void append_escaped(std::string& out, std::string_view text) {
+// Appends the escaped form of the longest start of `text` (cut between two characters) whose escaped form
+// fits in `limit` bytes, and returns that start's length. The limit counts what is shown, not what came,
+// since an escape is up to six times as long as the bytes it stands for.
+std::size_t append_escaped(std::string& out, std::string_view text, std::size_t limit) {
   std::size_t run_start = 0;  // start of the pending bytes copied unchanged
   std::size_t at = 0;
+  std::size_t used = 0;
   const auto flush = [&] {
     if (at > run_start) out.append(text.data() + run_start, at - run_start);
   };
+  std::string escape;
   while (at < text.size()) {
     if (is_plain_ascii(static_cast<unsigned char>(text[at]))) {
+      if (used + 1 > limit) break;
+      ++used;
       ++at;
       continue;
     }
     const Decoded d = decode(text, at);
     if (d.valid && !unicode::is_non_printable(d.code_point)) {
+      if (used + d.length > limit) break;
+      used += d.length;
       at += d.length;
       continue;
     }
-    flush();
+    escape.clear();
     if (d.valid) {
-      append_code_point_escape(out, d.code_point);
+      append_code_point_escape(escape, d.code_point);
     } else {
-      append_byte_escape(out, static_cast<unsigned char>(d.code_point));
+      append_byte_escape(escape, static_cast<unsigned char>(d.code_point));
     }
+    if (used + escape.size() > limit) break;
+    used += escape.size();
+    flush();
+    out += escape;
     at += d.length;
     run_start = at;
   }
   flush();
+  return at;
 }
 
 void append_left_out(std::string& out, std::size_t count) {
@@ -80,8 +93,7 @@ bool is_shown_unchanged(std::string_view text) noexcept {
 }
 
 void append_shown(std::string& out, std::string_view text) {
-  const std::size_t kept = prefix_at_boundary(text, shown_limit);
-  append_escaped(out, text.substr(0, kept));
+  const std::size_t kept = append_escaped(out, text, shown_limit);
   if (kept < text.size()) append_left_out(out, text.size() - kept);
 }
 
@@ -92,9 +104,8 @@ std::string shown(std::string_view text) {
 }
 
 void append_quoted(std::string& out, std::string_view text) {
-  const std::size_t kept = prefix_at_boundary(text, shown_limit);
   out += '\'';
-  append_escaped(out, text.substr(0, kept));
+  const std::size_t kept = append_escaped(out, text, shown_limit);
   out += '\'';
   if (kept < text.size()) append_left_out(out, text.size() - kept);
 }

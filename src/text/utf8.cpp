@@ -22,17 +22,6 @@ bool is_valid_utf8(std::string_view text) noexcept {
   return true;
 }
 
-std::size_t prefix_at_boundary(std::string_view text, std::size_t limit) noexcept {
-  if (text.size() <= limit) return text.size();
-  std::size_t at = 0;
-  while (at < limit) {
-    const Decoded d = decode(text, at);
-    if (at + d.length > limit) break;
-    at += d.length;
-  }
-  return at;
-}
-
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

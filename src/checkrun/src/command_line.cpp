@@ -3,29 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "text/escape.h"
+#include "text/utf8.h"
+
 namespace checkrun::detail {
 
 namespace {
 
-Error unrecognized(std::string_view name) { return Error{"Unrecognized option: '" + std::string{name} + "'"}; }
+// Names come as typed, so a message shows them escaped; those of known options are plain already.
+Error unrecognized(std::string_view name) { return Error{"Unrecognized option: " + text::quoted(name)}; }
 
 Error missing_argument(std::string_view name) {
-  return Error{"Argument to option '" + std::string{name} + "' missing"};
-}
-
-// Length of the UTF-8 sequence starting with `lead`, so that an unknown short option is named whole.
-std::size_t utf8_length(char lead) {
-  const auto byte = static_cast<unsigned char>(lead);
-  if (byte >= 0xF0U) {
-    return 4;
-  }
-  if (byte >= 0xE0U) {
-    return 3;
-  }
-  if (byte >= 0xC0U) {
-    return 2;
-  }
-  return 1;
+  return Error{"Argument to option " + text::quoted(name) + " missing"};
 }
 
 class Scanner {
@@ -64,7 +53,7 @@ class Scanner {
     OptionUse use{spec->id, std::string{name}};
     if (spec->value_name.empty()) {
       if (equals != std::string_view::npos) {
-        return Error{"Option '" + std::string{name} + "' does not take an argument"};
+        return Error{"Option " + text::quoted(name) + " does not take an argument"};
       }
     } else if (equals != std::string_view::npos) {
       use.value = std::string{body.substr(equals + 1)};
@@ -80,7 +69,8 @@ class Scanner {
   std::optional<Error> short_options(std::string_view group) {
     std::size_t at = 0;
     while (at < group.size()) {
-      const std::string_view name = group.substr(at, utf8_length(group[at]));
+      // A whole character, so that an unknown one is named whole; a byte that starts none stands alone.
+      const std::string_view name = group.substr(at, text::decode(group, at).length);
       at += name.size();
       const auto spec = find_short_option(name);
       if (!spec) {
@@ -108,7 +98,7 @@ class Scanner {
       const bool seen_before = std::any_of(line_.options.begin(), line_.options.begin() + static_cast<std::ptrdiff_t>(i),
                                            [&use](const OptionUse& earlier) { return earlier.id == use.id; });
       if (seen_before && !option_spec(use.id).repeatable) {
-        return Error{"Option '" + use.written + "' given more than once"};
+        return Error{"Option " + text::quoted(use.written) + " given more than once"};
       }
     }
     return std::nullopt;

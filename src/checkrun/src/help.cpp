@@ -1,5 +1,7 @@
 #include "help.h"
 
+#include "text/escape.h"
+
 #include "option_table.h"
 
 namespace checkrun::detail {
@@ -47,8 +49,9 @@ std::string option_lines(bool experimental) {
 }  // namespace
 
 std::string help_text(std::string_view program) {
+  // Item 0 is whatever started the program, a path with a line break or an escape sequence included.
   std::string text = "Usage: ";
-  text += program;
+  text::append_shown(text, program);
   text += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
   text += option_lines(false);
   text += "\nExperimental options, accepted after -Z unstable-options:\n";

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "text/escape.h"
+
 #include "command_line.h"
 #include "number.h"
 
@@ -14,7 +16,7 @@ Result<bool> allow_unstable(const std::optional<std::string>& z_value, const Env
     return false;
   }
   if (*z_value != "unstable-options") {
-    return Error{"unknown value for -Z: '" + *z_value + "' (only unstable-options is known)"};
+    return Error{"unknown value for -Z: " + text::quoted(*z_value) + " (only unstable-options is known)"};
   }
   if (!env.unstable_options) {
     return Error{"-Z unstable-options is refused unless the environment sets CHECKRUN_UNSTABLE_OPTIONS=1"};
@@ -97,7 +99,7 @@ Result<ColorChoice> color(const std::optional<std::string>& value) {
   if (*value == "never") {
     return ColorChoice::never;
   }
-  return Error{"argument for --color must be auto, always, or never (was " + *value + ")"};
+  return Error{"argument for --color must be auto, always, or never (was " + text::shown(*value) + ")"};
 }
 
 Result<ReportFormat> format(const std::optional<std::string>& value, bool quiet, bool allowed) {
@@ -116,7 +118,7 @@ Result<ReportFormat> format(const std::optional<std::string>& value, bool quiet,
     }
     return Error{"the format " + *value + " is not supported by this runner"};
   }
-  return Error{"argument for --format must be pretty, terse, json or junit (was " + *value + ")"};
+  return Error{"argument for --format must be pretty, terse, json or junit (was " + text::shown(*value) + ")"};
 }
 
 }  // namespace

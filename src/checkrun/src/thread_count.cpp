@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "text/escape.h"
+
 #include "number.h"
 
 namespace checkrun::detail {
@@ -14,7 +16,7 @@ Result<std::size_t> resolve_thread_count(std::optional<std::size_t> option, cons
   if (env_value) {
     const auto count = parse_unsigned(*env_value);
     if (!count.ok() || count.value() == 0 || count.value() > std::numeric_limits<std::size_t>::max()) {
-      return Error{"CHECKRUN_TEST_THREADS is '" + *env_value + "', should be a positive integer."};
+      return Error{"CHECKRUN_TEST_THREADS is " + text::quoted(*env_value) + ", should be a positive integer."};
     }
     return static_cast<std::size_t>(count.value());
   }

@@ -6,8 +6,8 @@
 // lines around it. Messages show such text through these functions: every
 // character that is not printable (control, format, separator other than the
 // space, private-use, surrogate or unassigned) becomes `\u{hex}`, every byte
-// that starts no UTF-8 sequence `\xhh`, and a very long text is cut, with a
-// note of how much was left out.
+// that starts no UTF-8 sequence `\xhh`, and a text whose escaped form is very
+// long is cut, with a note of how much was left out.
 //
 //     std::string message = "unknown value ";
 //     text::append_quoted(message, value);   // 'a\u{1b}[2J'
@@ -19,7 +19,7 @@
 
 namespace text {
 
-/// Most bytes of one text that a message shows; the rest is counted instead.
+/// Most bytes that a message shows of one text, escapes included; the rest is counted instead.
 inline constexpr std::size_t shown_limit = 256;
 
 /// Appends `\u{hex}`: the code point in lower-case hexadecimal without leading zeros.
@@ -31,8 +31,9 @@ void append_byte_escape(std::string& out, unsigned char byte);
 /// True when `text` can be shown as it is: well-formed, printable and not too long.
 [[nodiscard]] bool is_shown_unchanged(std::string_view text) noexcept;
 
-/// Appends `text` escaped; past `shown_limit` bytes, its start (cut between
-/// two characters) and "... (N bytes left out)".
+/// Appends `text` escaped; when that is longer than `shown_limit` bytes, only
+/// as much of its start (cut between two characters) as fits, and
+/// "... (N bytes left out)" counting the bytes of `text` not shown.
 void append_shown(std::string& out, std::string_view text);
 
 /// `append_shown` as a new string.

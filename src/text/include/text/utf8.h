@@ -59,10 +59,6 @@ struct Decoded {
 /// True when `text` is well-formed UTF-8.
 [[nodiscard]] bool is_valid_utf8(std::string_view text) noexcept;
 
-/// The length of the longest prefix of `text` that is at most `limit` bytes
-/// and does not end inside a well-formed sequence.
-[[nodiscard]] std::size_t prefix_at_boundary(std::string_view text, std::size_t limit) noexcept;
-
 /// Appends the UTF-8 encoding of `cp` (at most U+10FFFF). A surrogate is
 /// encoded as its three bytes, which no validator accepts: a way to carry an
 /// unpaired UTF-16 surrogate into a text that must then be rejected.
