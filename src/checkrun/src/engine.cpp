@@ -19,6 +19,26 @@ namespace checkrun::detail {
 
 namespace {
 
+// The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.
+class CaptureScope {
+ public:
+  CaptureScope(OutputCapture* capture, std::string& buffer) : capture_{capture} {
+    if (capture_ != nullptr) {
+      capture_->attach(buffer);
+    }
+  }
+  ~CaptureScope() {
+    if (capture_ != nullptr) {
+      capture_->detach();
+    }
+  }
+  CaptureScope(const CaptureScope&) = delete;
+  CaptureScope& operator=(const CaptureScope&) = delete;
+
+ private:
+  OutputCapture* capture_;
+};
+
 // Only a mutex and a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on
 // MinGW's libstdc++ 12.
 class Pool {
@@ -103,12 +123,11 @@ class Pool {
 
   CheckResult execute(const CheckDescriptor& check) {
     CheckResult result{&check};
-    if (capture_ != nullptr) {
-      capture_->attach(result.output);
-    }
-    const std::optional<Failure> failure = attempt_check(check);
-    if (capture_ != nullptr) {
-      capture_->detach();
+    std::optional<Failure> failure;
+    {
+      // Detached on every way out, so that no route is left to a buffer that is gone.
+      const CaptureScope scope{capture_, result.output};
+      failure = attempt_check(check);
     }
     Verdict verdict = judge(check.should_panic, failure);
     result.outcome = verdict.outcome;

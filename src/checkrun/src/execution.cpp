@@ -24,7 +24,7 @@ Failure at_descriptor(const CheckDescriptor& check, std::string message, bool th
 
 }  // namespace
 
-std::optional<Failure> attempt_check(const CheckDescriptor& check) noexcept {
+std::optional<Failure> attempt_check(const CheckDescriptor& check) {
   if (check.compile_only) {
     return std::nullopt;
   }

@@ -20,8 +20,9 @@ struct Failure {
 
 /// Calls the check's function and turns every way it can fail into a Failure: `fail` (at its position), any
 /// other exception or a returned failure text (at the descriptor's position). A check without a function
-/// fails; a compile_only one is not called and passes.
-std::optional<Failure> attempt_check(const CheckDescriptor& check) noexcept;
+/// fails; a compile_only one is not called and passes. Throws std::bad_alloc only when describing a failure
+/// runs out of memory.
+std::optional<Failure> attempt_check(const CheckDescriptor& check);
 
 /// The outcome once `should_panic` is applied, and a note for the captured output when that decided it.
 struct Verdict {

@@ -50,13 +50,13 @@ std::string option_lines(bool experimental) {
 
 std::string help_text(std::string_view program) {
   // Item 0 is whatever started the program, a path with a line break or an escape sequence included.
-  std::string text = "Usage: ";
-  text::append_shown(text, program);
-  text += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
-  text += option_lines(false);
-  text += "\nExperimental options, accepted after -Z unstable-options:\n";
-  text += option_lines(true);
-  text += R"(
+  std::string help = "Usage: ";
+  text::append_shown(help, program);
+  help += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
+  help += option_lines(false);
+  help += "\nExperimental options, accepted after -Z unstable-options:\n";
+  help += option_lines(true);
+  help += R"(
 Filters: with no FILTER every check is selected; otherwise a check is selected when its
 name contains any FILTER (with --exact: equals one). Each --skip then removes the checks
 whose names contain its text. Checks marked ignored are reported without running unless
@@ -73,7 +73,7 @@ through as it happens.
 Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
 allows -Z unstable-options; NO_COLOR turns automatic colour off.
 )";
-  return text;
+  return help;
 }
 
 }  // namespace checkrun::detail
