@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/render.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/render.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/render.h"
-#include "text/utf8.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/render.h"
+#include "ivrel/text/utf8.h"
 
 namespace {
 

@@ -26,14 +26,14 @@
 #include <string_view>
 #include <vector>
 
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 #include "console.h"
 #include "environment.h"
 #include "help.h"
 #include "listing.h"
 #include "options.h"
 #include "selection.h"
-#include "text/utf8.h"
+#include "ivrel/text/utf8.h"
 #include "thread_count.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <variant>
 
 #include "argv.h"
-#include "cli/bind.h"
-#include "cli/cli.h"
-#include "cli/render.h"
-#include "cmdline/definition.h"
-#include "cmdline/matches.h"
-#include "cmdline/parse.h"
+#include "ivrel/cli/bind.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/render.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/matches.h"
+#include "ivrel/cmdline/parse.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "checkrun/checkrun.h"
-#include "cli/cli.h"
-#include "cli/debug_text.h"
-#include "cli/render.h"
+#include "ivrel/checkrun/checkrun.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/debug_text.h"
+#include "ivrel/cli/render.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 
 std::span<const checkrun::CheckDescriptor* const> cli_parse_checks();
 

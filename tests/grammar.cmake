@@ -3,7 +3,7 @@
 
 # The parser on its own: test-only command trees, no ivrel knowledge.
 add_executable(parser_test ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp)
-target_link_libraries(parser_test PRIVATE cmdline GTest::gtest_main)
+target_link_libraries(parser_test PRIVATE ivrel::cmdline GTest::gtest_main)
 project_warnings(parser_test)
 gtest_discover_tests(parser_test DISCOVERY_TIMEOUT 120)
 
@@ -12,7 +12,7 @@ add_executable(grammar_test
   ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tree_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp)
-target_link_libraries(grammar_test PRIVATE ivrel_cli GTest::gtest_main)
+target_link_libraries(grammar_test PRIVATE ivrel::cli GTest::gtest_main)
 # The goldens are read from the source tree, so that a changed help text shows
 # up as a difference against the committed file.
 target_compile_definitions(grammar_test PRIVATE
@@ -21,7 +21,7 @@ project_warnings(grammar_test)
 gtest_discover_tests(grammar_test DISCOVERY_TIMEOUT 120)
 
 add_executable(binding_test ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp)
-target_link_libraries(binding_test PRIVATE ivrel_cli GTest::gtest_main)
+target_link_libraries(binding_test PRIVATE ivrel::cli GTest::gtest_main)
 project_warnings(binding_test)
 gtest_discover_tests(binding_test DISCOVERY_TIMEOUT 120)
 

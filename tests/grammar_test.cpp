@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "argv.h"
-#include "cli/cli.h"
-#include "cli/render.h"
-#include "cmdline/error.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/render.h"
+#include "ivrel/cmdline/error.h"
 
 namespace {
 

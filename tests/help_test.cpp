@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "argv.h"
-#include "cli/cli.h"
-#include "cmdline/error.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cmdline/error.h"
 
 #ifndef IVREL_HELP_GOLDEN_DIR
 #error "IVREL_HELP_GOLDEN_DIR must name the folder of the help goldens"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "argv.h"
-#include "cmdline/definition.h"
-#include "cmdline/error.h"
-#include "cmdline/help.h"
-#include "cmdline/matches.h"
-#include "cmdline/parse.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/help.h"
+#include "ivrel/cmdline/matches.h"
+#include "ivrel/cmdline/parse.h"
 
 namespace {
 

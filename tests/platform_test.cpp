@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "ivrel/platform/console.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
-#include "cli/render.h"
+#include "ivrel/cli/commands.h"
+#include "ivrel/cli/render.h"
 
 namespace {
 

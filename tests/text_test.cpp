@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/escape.h"
-#include "text/utf8.h"
+#include "ivrel/text/escape.h"
+#include "ivrel/text/utf8.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/commands.h"
-#include "cmdline/definition.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/commands.h"
+#include "ivrel/cmdline/definition.h"
 
 namespace {
 

@@ -4,7 +4,7 @@ include(GoogleTest)
 find_package(ICU COMPONENTS uc)
 
 add_executable(unicode_test ${CMAKE_CURRENT_LIST_DIR}/unicode_test.cpp)
-target_link_libraries(unicode_test PRIVATE ivrel_cli text GTest::gtest_main)
+target_link_libraries(unicode_test PRIVATE ivrel::cli ivrel::text GTest::gtest_main)
 if(ICU_FOUND)
   target_link_libraries(unicode_test PRIVATE ICU::uc)
   target_compile_definitions(unicode_test PRIVATE HAVE_ICU=1)

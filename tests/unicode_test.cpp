@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/debug_text.h"
-#include "text/unicode.h"
+#include "ivrel/cli/debug_text.h"
+#include "ivrel/text/unicode.h"
 
 #if HAVE_ICU
 #include <unicode/uchar.h>

@@ -1,6 +1,6 @@
 // Binding: each record follows its description; each field type has one
 // extraction rule. The first field that fails ends the binding.
-#include "cli/bind.h"
+#include "ivrel/cli/bind.h"
 
 #include <optional>
 #include <type_traits>

@@ -1,12 +1,12 @@
-#include "cli/debug_text.h"
+#include "ivrel/cli/debug_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 
-#include "text/escape.h"
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "ivrel/text/escape.h"
+#include "ivrel/text/unicode.h"
+#include "ivrel/text/utf8.h"
 
 namespace cli {
 namespace {

@@ -1,7 +1,7 @@
 // The `ivrel` command tree as constant data. Names, order, texts, value
 // names and defaults are part of the tool's interface: change none of them
 // without changing the records in commands.h (a test checks they agree).
-#include "cli/cli.h"
+#include "ivrel/cli/cli.h"
 
 namespace cli {
 namespace {

@@ -1,6 +1,6 @@
-#include "cli/bind.h"
-#include "cli/cli.h"
-#include "cmdline/parse.h"
+#include "ivrel/cli/bind.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cmdline/parse.h"
 
 namespace cli {
 

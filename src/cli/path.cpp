@@ -1,4 +1,4 @@
-#include "cli/fields.h"
+#include "ivrel/cli/fields.h"
 
 namespace cli {
 

@@ -1,9 +1,9 @@
-#include "cli/render.h"
+#include "ivrel/cli/render.h"
 
 #include <charconv>
 #include <variant>
 
-#include "cli/debug_text.h"
+#include "ivrel/cli/debug_text.h"
 
 namespace cli {
 namespace {

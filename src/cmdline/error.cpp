@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "cmdline/error.h"
-#include "cmdline/help.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/help.h"
 #include "internal/errors.h"
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
 namespace cmdline {
 

@@ -1,12 +1,12 @@
 // The wording and layout of help, usage and version texts.
-#include "cmdline/help.h"
+#include "ivrel/cmdline/help.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "internal/builtins.h"
 #include "internal/errors.h"
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
 namespace cmdline {
 namespace {

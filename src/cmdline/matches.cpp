@@ -1,4 +1,4 @@
-#include "cmdline/matches.h"
+#include "ivrel/cmdline/matches.h"
 
 #include <string>
 

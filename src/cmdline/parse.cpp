@@ -1,16 +1,16 @@
 // Matching: a left-to-right state machine over the words, one command level
 // at a time. A level is validated (required arguments, groups) and given its
 // defaults when matching leaves it, for a subcommand or at the end.
-#include "cmdline/parse.h"
+#include "ivrel/cmdline/parse.h"
 
 #include <limits>
 #include <optional>
 
-#include "cmdline/help.h"
+#include "ivrel/cmdline/help.h"
 #include "internal/builtins.h"
 #include "internal/errors.h"
 #include "internal/number.h"
-#include "text/utf8.h"
+#include "ivrel/text/utf8.h"
 
 namespace cmdline {
 

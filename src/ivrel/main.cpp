@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.h"
-#include "cli/render.h"
-#include "platform/console.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cli/render.h"
+#include "ivrel/platform/console.h"
 
 namespace {
 

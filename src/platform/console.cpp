@@ -1,9 +1,9 @@
-#include "platform/console.h"
+#include "ivrel/platform/console.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "text/utf8.h"
+#include "ivrel/text/utf8.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN

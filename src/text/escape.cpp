@@ -1,7 +1,7 @@
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
-#include "text/unicode.h"
-#include "text/utf8.h"
+#include "ivrel/text/unicode.h"
+#include "ivrel/text/utf8.h"
 
 namespace text {
 namespace {

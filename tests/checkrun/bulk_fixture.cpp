@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "checkrun/checkrun.h"
+#include "ivrel/checkrun/checkrun.h"
 
 namespace {
 

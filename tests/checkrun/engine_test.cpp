@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "checkrun/assertions.h"
+#include "ivrel/checkrun/assertions.h"
 #include "engine.h"
 
 namespace checkrun::detail {

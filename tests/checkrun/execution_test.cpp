@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checkrun/assertions.h"
+#include "ivrel/checkrun/assertions.h"
 #include "execution.h"
 
 namespace checkrun::detail {

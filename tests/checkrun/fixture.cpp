@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "checkrun/checkrun.h"
+#include "ivrel/checkrun/checkrun.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/utf8.h"
+#include "ivrel/text/utf8.h"
 
 #include "help.h"
 #include "options.h"

@@ -1,4 +1,4 @@
-#include "checkrun/assertions.h"
+#include "ivrel/checkrun/assertions.h"
 
 #include <utility>
 

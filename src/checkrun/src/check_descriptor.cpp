@@ -1,4 +1,4 @@
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 
 namespace checkrun {
 

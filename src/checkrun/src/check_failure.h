@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "checkrun/source_location.h"
+#include "ivrel/checkrun/source_location.h"
 
 namespace checkrun::detail {
 

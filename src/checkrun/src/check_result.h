@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 
 namespace checkrun::detail {
 

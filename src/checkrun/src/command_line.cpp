@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "text/escape.h"
-#include "text/utf8.h"
+#include "ivrel/text/escape.h"
+#include "ivrel/text/utf8.h"
 
 namespace checkrun::detail {
 

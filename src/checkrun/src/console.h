@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/console.h"
+#include "ivrel/platform/console.h"
 
 namespace checkrun::detail {
 

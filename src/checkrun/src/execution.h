@@ -4,7 +4,7 @@
 #include <string>
 
 #include "check_result.h"
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 
 namespace checkrun::detail {
 

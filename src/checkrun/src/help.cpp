@@ -1,6 +1,6 @@
 #include "help.h"
 
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
 #include "option_table.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
 #include "command_line.h"
 #include "number.h"

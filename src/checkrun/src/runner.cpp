@@ -1,4 +1,4 @@
-#include "checkrun/runner.h"
+#include "ivrel/checkrun/runner.h"
 
 #include <chrono>
 #include <new>
@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
-#include "text/escape.h"
+#include "ivrel/platform/console.h"
+#include "ivrel/text/escape.h"
 
 #include "binary_streams.h"
 #include "console.h"

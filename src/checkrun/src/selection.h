@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 #include "options.h"
 
 namespace checkrun::detail {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "text/escape.h"
+#include "ivrel/text/escape.h"
 
 #include "number.h"
 

@@ -1,7 +1,7 @@
 // Commands every tree gets without declaring them.
 #pragma once
 
-#include "cmdline/definition.h"
+#include "ivrel/cmdline/definition.h"
 
 namespace cmdline::internal {
 

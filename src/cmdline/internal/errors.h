@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "cmdline/definition.h"
-#include "cmdline/error.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
 
 namespace cmdline::internal {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/definition.h"
+#include "ivrel/cmdline/definition.h"
 
 namespace cmdline {
 

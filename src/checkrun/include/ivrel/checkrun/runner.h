@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "checkrun/check_descriptor.h"
+#include "ivrel/checkrun/check_descriptor.h"
 
 namespace checkrun {
 

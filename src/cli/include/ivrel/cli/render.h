@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commands.h"
+#include "ivrel/cli/commands.h"
 
 namespace cli {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/definition.h"
-#include "cmdline/error.h"
-#include "cmdline/matches.h"
-#include "cmdline/result.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/matches.h"
+#include "ivrel/cmdline/result.h"
 
 namespace cmdline {
 

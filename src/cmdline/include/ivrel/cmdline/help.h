@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/definition.h"
+#include "ivrel/cmdline/definition.h"
 
 namespace cmdline {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/definition.h"
-#include "cmdline/small_vector.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/small_vector.h"
 
 namespace cmdline {
 

@@ -1,8 +1,8 @@
 // Binding: turning a parse result into command records.
 #pragma once
 
-#include "cli/cli.h"
-#include "cmdline/matches.h"
+#include "ivrel/cli/cli.h"
+#include "ivrel/cmdline/matches.h"
 
 namespace cli {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "cmdline/error.h"
+#include "ivrel/cmdline/error.h"
 
 namespace cmdline {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/commands.h"
-#include "cmdline/definition.h"
-#include "cmdline/error.h"
-#include "cmdline/result.h"
+#include "ivrel/cli/commands.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/result.h"
 
 namespace cli {
 

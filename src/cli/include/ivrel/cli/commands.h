@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/fields.h"
+#include "ivrel/cli/fields.h"
 
 namespace cli {
 

@@ -1,0 +1,61 @@
+# What `cmake --install` puts where: the programs, the static libraries with
+# their public headers below include/ivrel, a CMake package (find_package(ivrel))
+# and pkg-config modules.
+include(CMakePackageConfigHelpers)
+
+set(IVREL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ivrel
+    CACHE STRING "Where the CMake package files of ivrel are installed, below the prefix")
+set(IVREL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+    CACHE STRING "Where the pkg-config modules of ivrel are installed, below the prefix")
+
+install(TARGETS ivrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+# The check executable is the project's own, so it stays out of everyone's PATH.
+install(TARGETS cli_parse RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ivrel COMPONENT programs)
+
+# text and platform are no public API; they are installed because the static
+# libraries that use them need them at link time.
+install(TARGETS ivrel_text ivrel_platform ivrel_cmdline ivrel_cli ivrel_checkrun
+  EXPORT ivrelTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+foreach(library IN ITEMS cmdline cli checkrun)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${library}/include/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+endforeach()
+
+install(EXPORT ivrelTargets
+  NAMESPACE ivrel::
+  FILE ivrelTargets.cmake
+  DESTINATION ${IVREL_INSTALL_CMAKEDIR}
+  COMPONENT development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ivrelConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ivrelConfig.cmake
+  INSTALL_DESTINATION ${IVREL_INSTALL_CMAKEDIR})
+# Versions 1.x promise nothing to 2.x and back.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ivrelConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ivrelConfig.cmake ${PROJECT_BINARY_DIR}/ivrelConfigVersion.cmake
+  DESTINATION ${IVREL_INSTALL_CMAKEDIR} COMPONENT development)
+
+# pkg-config: each module lists the libraries it needs, so that a plain
+# `c++ $(pkg-config --cflags --libs ivrel-cli) main.cpp` links.
+# Relative to the module's own folder, so that an install moved elsewhere still works.
+file(RELATIVE_PATH IVREL_PC_TO_PREFIX /prefix/${IVREL_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" IVREL_PC_TO_PREFIX "${IVREL_PC_TO_PREFIX}")
+
+function(ivrel_pkgconfig module description requires libs)
+  set(IVREL_PC_NAME ${module})
+  set(IVREL_PC_DESCRIPTION "${description}")
+  set(IVREL_PC_REQUIRES "${requires}")
+  set(IVREL_PC_LIBS "${libs}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/ivrel.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${module}.pc
+    DESTINATION ${IVREL_INSTALL_PKGCONFIGDIR} COMPONENT development)
+endfunction()
+
+ivrel_pkgconfig(ivrel-cmdline "A declarative command-line parser" ""
+  "-livrel_cmdline -livrel_text")
+ivrel_pkgconfig(ivrel-cli "The ivrel command grammar: typed records from a command line" "ivrel-cmdline"
+  "-livrel_cli")
+ivrel_pkgconfig(ivrel-checkrun "A small test runner for constant lists of checks" ""
+  "-livrel_checkrun -livrel_platform -livrel_text -pthread")
