@@ -102,7 +102,7 @@ void parse_and_render(benchmark::State& state, const std::vector<std::string_vie
 void many_words(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   std::vector<std::string> storage;
-  for (std::size_t i = 0; i < count; ++i) storage.push_back("w" + std::to_string(i));
+  for (std::size_t i = 0; i < count; ++i) storage.push_back(std::string("w").append(std::to_string(i)));
   std::vector<std::string_view> args = {"ivrel", "live", "context-save", "selfid"};
   args.insert(args.end(), storage.begin(), storage.end());
   parse_and_render(state, args);

@@ -337,7 +337,8 @@ TEST(ParserDisplays, HelpRequestsCarryTheHelpOfTheirCommand) {
       const auto space = rest.find(' ');
       const std::string_view name = rest.substr(0, space);
       command = &command_named(*command, name);
-      path += " " + std::string(name);
+      path += ' ';
+      path += name;
       rest = space == std::string_view::npos ? "" : rest.substr(space + 1);
     }
     EXPECT_EQ(parsed.error().message(), cmdline::render_help(*command, path));
@@ -805,7 +806,7 @@ TEST(ParserLargeInput, HundredThousandWords) {
   constexpr std::size_t count = 100'000;
   std::vector<std::string> storage;
   storage.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) storage.push_back("w" + std::to_string(i));
+  for (std::size_t i = 0; i < count; ++i) storage.push_back(std::string("w").append(std::to_string(i)));
 
   {
     std::vector<std::string_view> words = {"tool", "build"};

@@ -118,7 +118,7 @@ TEST(Escape, MessagesShowUnsafeCharactersEscaped) {
   for (const ShownCase& c : kShown) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
     EXPECT_EQ(text::shown(c.input), c.shown);
-    EXPECT_EQ(text::quoted(c.input), "'" + std::string(c.shown) + "'");
+    EXPECT_EQ(text::quoted(c.input), std::string("'").append(c.shown).append("'"));
     EXPECT_EQ(text::is_shown_unchanged(c.input), c.input == c.shown);
   }
 }

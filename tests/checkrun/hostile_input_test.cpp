@@ -37,7 +37,11 @@ std::string printable(const std::string& text) {
   std::string out;
   for (const char c : text.substr(0, 120)) {
     const auto byte = static_cast<unsigned char>(c);
-    out += byte >= 0x20 && byte < 0x7F ? std::string{c} : "<" + std::to_string(byte) + ">";
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out.append("<").append(std::to_string(byte)).append(">");
+    }
   }
   return text.size() > 120 ? out + "..." : out;
 }
@@ -45,7 +49,7 @@ std::string printable(const std::string& text) {
 std::string trace(const std::vector<std::string>& words, const Environment& env) {
   std::string out;
   for (const std::string& word : words) {
-    out += "[" + printable(word) + "]";
+    out.append("[").append(printable(word)).append("]");
   }
   return env.test_threads ? out + " CHECKRUN_TEST_THREADS=" + printable(*env.test_threads) : out;
 }

@@ -53,7 +53,12 @@ void TerseReporter::write_mark(std::string_view mark, Color color) {
 }
 
 void TerseReporter::end_line() {
-  console_.write(" " + std::to_string(done_) + "/" + std::to_string(total_) + "\n");
+  std::string marker = " ";
+  marker += std::to_string(done_);
+  marker += '/';
+  marker += std::to_string(total_);
+  marker += '\n';
+  console_.write(marker);
   column_ = 0;
 }
 
