@@ -8,6 +8,9 @@ set(IVREL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ivrel
 set(IVREL_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig
     CACHE STRING "Where the pkg-config modules of ivrel are installed, below the prefix")
 
+# Component programs is the ivrel Debian package (cmake/Package.cmake): what
+# comes with the programs, such as manual pages and shell completions, installs
+# with it.
 install(TARGETS ivrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 # The check executable is the project's own, so it stays out of everyone's PATH.
 install(TARGETS cli_parse RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ivrel COMPONENT programs)

@@ -1,0 +1,24 @@
+# Included from tests/CMakeLists.txt: the programs as they are installed.
+if(IVREL_STATIC_RUNTIME AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+  foreach(program IN ITEMS ivrel cli_parse)
+    add_test(NAME programs.runtime_libraries.${program}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}>
+        -P ${CMAKE_CURRENT_LIST_DIR}/runtime_libraries.cmake)
+  endforeach()
+endif()
+
+# The Debian packages (cmake/Package.cmake), made and checked in a folder of
+# the build tree. A sanitizer build has nothing to package.
+find_program(IVREL_DPKG_DEB dpkg-deb)
+if(IVREL_PACKAGE_DEB AND IVREL_DPKG_DEB AND NOT CMAKE_CROSSCOMPILING
+    AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
+  add_test(NAME programs.package_deb
+    COMMAND ${CMAKE_COMMAND}
+      -DCPACK=${CMAKE_CPACK_COMMAND}
+      -DBUILD_DIR=${PROJECT_BINARY_DIR}
+      -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/package_deb
+      -DVERSION=${PROJECT_VERSION}
+      -DSTATIC_RUNTIME=${IVREL_STATIC_RUNTIME}
+      -P ${CMAKE_CURRENT_LIST_DIR}/package_deb.cmake)
+  set_tests_properties(programs.package_deb PROPERTIES TIMEOUT 600)
+endif()
