@@ -32,8 +32,6 @@ endfunction()
 
 run(arch dpkg --print-architecture)
 string(STRIP "${arch}" arch)
-run(multiarch dpkg-architecture -qDEB_HOST_MULTIARCH)
-string(STRIP "${multiarch}" multiarch)
 
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(COMMAND ${CPACK} -G DEB -B ${SCRATCH}
@@ -134,7 +132,7 @@ expect("ivrel-dev: the synopsis is wrong:\n${d_Description}"
 expect("ivrel-dev: Depends is '${d_Depends}'" NOT DEFINED d_Depends)
 
 list_files(${development_deb} d_files)
-set(lib ./usr/lib/${multiarch})
+set(lib ./usr/${LIBDIR})
 foreach(file IN ITEMS
     ${lib}/libivrel_cmdline.a ${lib}/libivrel_cli.a ${lib}/libivrel_checkrun.a
     ${lib}/libivrel_text.a ${lib}/libivrel_platform.a
@@ -164,7 +162,7 @@ foreach(program IN ITEMS usr/bin/ivrel usr/libexec/ivrel/cli_parse)
 endforeach()
 # Debug information makes most of a static library's size; Debian ships without.
 run(ignored dpkg-deb -x ${development_deb} ${root})
-file(GLOB libraries ${root}/usr/lib/${multiarch}/*.a)
+file(GLOB libraries ${root}/usr/${LIBDIR}/*.a)
 foreach(library IN LISTS libraries)
   run(headers objdump -h ${library})
   expect("${library} holds debug information" NOT headers MATCHES "\\.debug_info")
