@@ -70,6 +70,9 @@ TEST(Quoted, EscapesAsDocumented) {
       {"\xC2\xA0", R"("\u{a0}")"},              // U+00A0 NO-BREAK SPACE
       {"\xEE\x80\x80", R"("\u{e000}")"},        // private use
       {"\xCD\xB8", R"("\u{378}")"},             // unassigned
+      {"\U0001FAEB", R"("\u{1faeb}")"},          // unassigned in 17.0, beside new emoji
+      {"\U0003347A", R"("\u{3347a}")"},          // unassigned in 17.0, just past CJK extension J
+      {"\u0C95\u0CC0", "\"\u0C95\\u{cc0}\""},    // KANNADA VOWEL SIGN II: Grapheme_Extend since 16.0
       {"\xE2\x80\xA8", R"("\u{2028}")"},        // LINE SEPARATOR
       {"\xEF\xBB\xBF", R"("\u{feff}")"},        // BYTE ORDER MARK (Cf)
       {"\xEF\xBF\xBF", R"("\u{ffff}")"},        // noncharacter
@@ -81,6 +84,11 @@ TEST(Quoted, EscapesAsDocumented) {
       {"日本", "\"日本\""},
       {"😀", "\"😀\""},
       {"\xF0\x9F\x8F\xBB", "\"\xF0\x9F\x8F\xBB\""},  // U+1F3FB, Sk
+      {"\U0001FAE9", "\"\U0001FAE9\""},  // U+1FAE9 FACE WITH BAGS UNDER EYES, new in 16.0
+      {"\U0001CC00", "\"\U0001CC00\""},  // new in 16.0
+      {"\U0001FAEA", "\"\U0001FAEA\""},  // new in 17.0
+      {"\U00010940", "\"\U00010940\""},  // Sidetic, new in 17.0
+      {"\U000323B0", "\"\U000323B0\""},  // CJK extension J, new in 17.0
       // Invalid UTF-8, byte by byte.
       {"\x80", R"("\x80")"},  // lone continuation
       {"\xFF", R"("\xff")"},

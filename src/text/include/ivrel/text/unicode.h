@@ -7,7 +7,7 @@
 namespace text::unicode {
 
 /// Version of the Unicode Character Database the property tables come from.
-inline constexpr std::string_view ucd_version = "15.0.0";
+inline constexpr std::string_view ucd_version = "17.0.0";
 
 /// True for general categories Cc, Cf, Cs, Co, Cn, Zl, Zp and Zs other than U+0020, and beyond U+10FFFF.
 [[nodiscard]] bool is_non_printable(char32_t cp) noexcept;
