@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ivrel/cli/debug_text.h"
 #include "ivrel/text/unicode.h"
@@ -170,72 +171,156 @@ TEST(UnicodeTables, ValuesBeyondTheCodeSpaceAreNonPrintable) {
 
 #if HAVE_ICU
 
-std::string major_minor(std::string_view version) {
-  return std::string(version.substr(0, version.find('.', version.find('.') + 1)));
+struct UnicodeVersion {
+  int major;
+  int minor;
+  auto operator<=>(const UnicodeVersion&) const = default;
+};
+
+std::string to_string(UnicodeVersion v) { return std::to_string(v.major) + "." + std::to_string(v.minor); }
+
+UnicodeVersion parse_version(std::string_view text) {
+  UnicodeVersion v{-1, -1};
+  std::sscanf(std::string(text).c_str(), "%d.%d", &v.major, &v.minor);
+  return v;
 }
 
-std::string runtime_icu_unicode_version() {
+UnicodeVersion icu_unicode_version() {
   UVersionInfo version;
   u_getUnicodeVersion(version);
-  char text[U_MAX_VERSION_STRING_LENGTH];
-  u_versionToString(version, text);
-  return major_minor(text);
+  return {version[0], version[1]};
 }
 
-// Empty when ICU implements the Unicode version the tables were generated
-// from; the comparison is meaningless otherwise. Updates (x.y.z) never change
-// the properties compared here.
-std::string icu_version_mismatch() {
-  const std::string icu = runtime_icu_unicode_version();
-  const std::string ours = major_minor(text::unicode::ucd_version);
-  if (icu == ours) return {};
-  return "ICU implements Unicode " + icu + ", the tables are Unicode " + ours;
+// Updates (x.y.z) never change the properties compared here.
+const UnicodeVersion our_version = parse_version(text::unicode::ucd_version);
+
+bool icu_non_printable(UChar32 c) {
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+      return true;
+    case U_SPACE_SEPARATOR:
+      return c != U' ';
+    default:
+      return false;
+  }
 }
 
-TEST(UnicodeTablesVsIcu, IcuImplementsTheTableVersion) {
-  // Headers and library from different ICU releases would make the check below unreliable.
-  EXPECT_EQ(runtime_icu_unicode_version(), major_minor(U_UNICODE_VERSION));
-  if (const std::string why = icu_version_mismatch(); !why.empty()) GTEST_SKIP() << why;
+bool icu_grapheme_extend(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0; }
+
+// Assigned code points whose Grapheme_Extend value changed after 15.0, when
+// the spacing marks that join Indic conjuncts became extenders (and U+1171E
+// stopped being one). An older ICU must report the old value for these.
+struct PropertyChange {
+  UnicodeVersion since;
+  char32_t cp;
+};
+constexpr PropertyChange grapheme_extend_changes[] = {
+    {{16, 0}, 0x0CC0},  {{16, 0}, 0x0CC7},  {{16, 0}, 0x0CC8},  {{16, 0}, 0x0CCA},  {{16, 0}, 0x0CCB},
+    {{16, 0}, 0x1715},  {{16, 0}, 0x1734},  {{16, 0}, 0x1B3B},  {{16, 0}, 0x1B3D},  {{16, 0}, 0x1B43},
+    {{16, 0}, 0x1B44},  {{16, 0}, 0x1BAA},  {{16, 0}, 0x1BF2},  {{16, 0}, 0x1BF3},  {{16, 0}, 0xA953},
+    {{16, 0}, 0xA9C0},  {{16, 0}, 0x111C0}, {{16, 0}, 0x11235}, {{16, 0}, 0x1134D}, {{16, 0}, 0x116B6},
+    {{16, 0}, 0x1171E}, {{16, 0}, 0x1193D}, {{16, 0}, 0x11F41}, {{16, 0}, 0x16FF0}, {{16, 0}, 0x16FF1},
+    {{16, 0}, 0x1D166}, {{16, 0}, 0x1D16D},
+};
+
+bool grapheme_extend_changed_since_icu(char32_t cp) {
+  const UnicodeVersion icu = icu_unicode_version();
+  for (const PropertyChange& c : grapheme_extend_changes) {
+    if (c.cp == cp && icu < c.since && c.since <= our_version) return true;
+  }
+  return false;
 }
 
-template <typename Ours, typename Theirs>
-void expect_same_everywhere(Ours ours, Theirs theirs) {
+// Code points that ICU, implementing an older Unicode, reports as unassigned
+// while the tables give them a property no unassigned code point has (printed
+// as themselves, or extending a grapheme). Nothing can be compared there.
+const std::vector<bool>& assigned_after_icu() {
+  static const std::vector<bool> newer = [] {
+    std::vector<bool> v(max_code_point + 1, false);
+    for (char32_t cp = 0; cp <= max_code_point; ++cp) {
+      v[cp] = u_charType(static_cast<UChar32>(cp)) == U_UNASSIGNED &&
+              (!is_non_printable(cp) || is_grapheme_extend(cp));
+    }
+    return v;
+  }();
+  return newer;
+}
+
+std::string newer_ranges(std::size_t& count) {
+  const std::vector<bool>& newer = assigned_after_icu();
+  std::string ranges;
+  count = 0;
+  for (char32_t cp = 0; cp <= max_code_point; ++cp) {
+    if (!newer[cp]) continue;
+    char32_t last = cp;
+    while (last < max_code_point && newer[last + 1]) ++last;
+    count += last - cp + 1;
+    ranges += (ranges.empty() ? "" : " ") + code_point_name(cp);
+    if (last != cp) ranges += ".." + code_point_name(last);
+    cp = last;
+  }
+  return ranges;
+}
+
+TEST(UnicodeTablesVsIcu, IcuIsNotNewerThanTheTables) {
+  // Headers and library from different ICU releases would make the checks below unreliable.
+  EXPECT_EQ(to_string(icu_unicode_version()), to_string(parse_version(U_UNICODE_VERSION)));
+  ASSERT_GE(our_version.major, 15);
+  // A newer ICU assigns code points the tables call unassigned: regenerate them.
+  EXPECT_LE(icu_unicode_version(), our_version)
+      << "ICU implements Unicode " << to_string(icu_unicode_version()) << ", the tables are "
+      << to_string(our_version);
+}
+
+TEST(UnicodeTablesVsIcu, SkipsOnlyWhatIcuHasNotAssignedYet) {
+  std::size_t count = 0;
+  const std::string ranges = newer_ranges(count);
+  RecordProperty("icu_unicode_version", to_string(icu_unicode_version()));
+  RecordProperty("skipped_newer_code_points", static_cast<int>(count));
+  RecordProperty("skipped_newer_ranges", ranges);
+  std::printf("ICU implements Unicode %s, the tables %s: %zu code points assigned since are not compared\n",
+              to_string(icu_unicode_version()).c_str(), to_string(our_version).c_str(), count);
+  if (icu_unicode_version() == our_version) {
+    EXPECT_EQ(count, 0u) << ranges;
+  } else {
+    // Unicode 16.0 (with 15.1) and 17.0 assigned thousands; finding none would mean the check cannot tell.
+    EXPECT_GT(count, 0u);
+  }
+}
+
+template <typename Ours, typename Theirs, typename Changed>
+void expect_same_where_both_assigned(Ours ours, Theirs theirs, Changed changed) {
+  const std::vector<bool>& newer = assigned_after_icu();
   std::string report;
   std::size_t mismatch_count = 0;
   for (char32_t cp = 0; cp <= max_code_point; ++cp) {
+    if (newer[cp]) continue;
     const bool a = ours(cp);
     const bool b = theirs(static_cast<UChar32>(cp));
-    if (a != b && ++mismatch_count <= 10) {
-      report += "\n  " + code_point_name(cp) + ": ours " + (a ? "true" : "false") + ", ICU " + (b ? "true" : "false");
+    // A known change must show: ours has the new value, ICU the old one.
+    if ((a != b) != changed(cp) && ++mismatch_count <= 10) {
+      report += "\n  " + code_point_name(cp) + ": ours " + (a ? "true" : "false") + ", ICU " + (b ? "true" : "false") +
+                (changed(cp) ? " (changed since ICU's version)" : "");
     }
   }
   EXPECT_EQ(mismatch_count, 0u) << report;
 }
 
 TEST(UnicodeTablesVsIcu, NonPrintable) {
-  if (const std::string why = icu_version_mismatch(); !why.empty()) GTEST_SKIP() << why;
-  expect_same_everywhere(is_non_printable, [](UChar32 c) {
-    switch (u_charType(c)) {
-      case U_CONTROL_CHAR:
-      case U_FORMAT_CHAR:
-      case U_SURROGATE:
-      case U_PRIVATE_USE_CHAR:
-      case U_UNASSIGNED:
-      case U_LINE_SEPARATOR:
-      case U_PARAGRAPH_SEPARATOR:
-        return true;
-      case U_SPACE_SEPARATOR:
-        return c != U' ';
-      default:
-        return false;
-    }
-  });
+  if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
+  // No assigned code point moved into or out of the non-printable categories.
+  expect_same_where_both_assigned(is_non_printable, icu_non_printable, [](char32_t) { return false; });
 }
 
 TEST(UnicodeTablesVsIcu, GraphemeExtend) {
-  if (const std::string why = icu_version_mismatch(); !why.empty()) GTEST_SKIP() << why;
-  expect_same_everywhere(is_grapheme_extend,
-                         [](UChar32 c) { return u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND) != 0; });
+  if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
+  expect_same_where_both_assigned(is_grapheme_extend, icu_grapheme_extend, grapheme_extend_changed_since_icu);
 }
 
 #endif  // HAVE_ICU
