@@ -16,7 +16,8 @@ target_link_libraries(grammar_test PRIVATE ivrel::cli GTest::gtest_main)
 # The goldens are read from the source tree, so that a changed help text shows
 # up as a difference against the committed file.
 target_compile_definitions(grammar_test PRIVATE
-  IVREL_HELP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden/help")
+  IVREL_HELP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden/help"
+  IVREL_VERSION="${PROJECT_VERSION}")
 project_warnings(grammar_test)
 gtest_discover_tests(grammar_test DISCOVERY_TIMEOUT 120)
 
@@ -37,6 +38,7 @@ foreach(ivrel_case IN ITEMS
       -DIVREL=$<TARGET_FILE:ivrel>
       "-DEMULATOR=${ivrel_emulator}"
       -DGOLDEN_DIR=${CMAKE_CURRENT_LIST_DIR}/golden/help
+      -DVERSION=${PROJECT_VERSION}
       -DCASE=${ivrel_case}
       -P ${CMAKE_CURRENT_LIST_DIR}/run_ivrel.cmake)
 endforeach()

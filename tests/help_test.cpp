@@ -130,7 +130,7 @@ TEST(HelpListing, VersionIsTheRootsNameAndVersion) {
   const auto parsed = cli::parse_args({"ivrel", "--version"});
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error().kind(), ErrorKind::display_version);
-  EXPECT_EQ(parsed.error().message(), "ivrel 1.9.12\n");
+  EXPECT_EQ(parsed.error().message(), "ivrel " IVREL_VERSION "\n");
 }
 
 }  // namespace

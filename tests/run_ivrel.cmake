@@ -1,13 +1,13 @@
 # Runs the ivrel front end once and checks its exit status, standard output
 # and standard error separately.
 #
-#   cmake -DIVREL=<program> -DCASE=<name> -DGOLDEN_DIR=<dir> [-DEMULATOR=a|b] -P run_ivrel.cmake
+#   cmake -DIVREL=<program> -DCASE=<name> -DGOLDEN_DIR=<dir> -DVERSION=<version> [-DEMULATOR=a|b] -P run_ivrel.cmake
 #
 # EMULATOR is the cross-compiling emulator with "|" between its words, since a
 # ";" cannot travel through add_test's argument list.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(required IN ITEMS IVREL CASE GOLDEN_DIR)
+foreach(required IN ITEMS IVREL CASE GOLDEN_DIR VERSION)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "run_ivrel.cmake needs -D${required}=...")
   endif()
@@ -53,7 +53,7 @@ elseif(CASE STREQUAL "help_subcommand")
 elseif(CASE STREQUAL "version")
   set(args --version)
   set(status 0)
-  set(expect_out "ivrel 1.9.12\n")
+  set(expect_out "ivrel ${VERSION}\n")
 elseif(CASE STREQUAL "nothing")
   set(status 2)
   set(golden_err root.txt)

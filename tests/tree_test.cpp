@@ -201,7 +201,7 @@ void check_set(const Command& parent, const std::string& path) {
 TEST(CommandTree, FollowsConventionsAndMatchesTheRecords) {
   const Command& root = cli::root_command();
   EXPECT_EQ(root.name, "ivrel");
-  EXPECT_EQ(root.version, "1.9.12");
+  EXPECT_EQ(root.version, IVREL_VERSION);
   EXPECT_TRUE(root.help_on_missing_input);
   EXPECT_FALSE(root.subcommand_required);
   EXPECT_TRUE(root.args.empty());

@@ -344,7 +344,7 @@ constexpr ArgGroup root_group[] = {{.id = "Cli"}};
 constexpr Command root{
     .name = "ivrel",
     .about = "Carrier ivrel messaging for Claude Code",
-    .version = "1.9.12",
+    .version = IVREL_VERSION,
     .help_on_missing_input = true,
     .groups = root_group,
     .subcommands = top_level_commands,

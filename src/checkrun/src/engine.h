@@ -10,6 +10,7 @@
 #include "check_result.h"
 #include "result.h"
 #include "selection.h"
+#include "slow_watch.h"
 
 namespace checkrun::detail {
 
@@ -44,7 +45,7 @@ struct EngineSettings {
   /// Start no new check after one failed.
   bool fail_fast = false;
   /// When a running check is reported slow.
-  std::chrono::steady_clock::duration slow_after = std::chrono::seconds{60};
+  std::chrono::steady_clock::duration slow_after = slow_check_limit;
   /// How workers are started.
   ThreadStarter start_thread = start_system_thread;
 };

@@ -4,8 +4,11 @@
 #include <array>
 #include <charconv>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "slow_watch.h"
 
 namespace checkrun::detail {
 
@@ -56,7 +59,7 @@ void write_run_header(Console& console, std::size_t count, std::optional<std::ui
 void write_slow_notice(Console& console, const CheckDescriptor& check) {
   console.write("test ");
   console.write(check.name);
-  console.write(" has been running for over 60 seconds\n");
+  console.write(" has been running for over " + std::to_string(slow_check_limit.count()) + " seconds\n");
 }
 
 void write_run_end(Console& console, const RunTotals& totals, bool show_output) {

@@ -13,7 +13,7 @@ namespace checkrun::detail {
 /// "\nrunning N tests" with the shuffle seed if any, and a line break.
 void write_run_header(Console& console, std::size_t count, std::optional<std::uint64_t> shuffle_seed);
 
-/// "test NAME has been running for over 60 seconds" and a line break.
+/// "test NAME has been running for over N seconds" (N the slow check limit) and a line break.
 void write_slow_notice(Console& console, const CheckDescriptor& check);
 
 /// The successes section (with show_output), the failures section (when any failed) and the summary line.

@@ -7,6 +7,9 @@
 
 namespace checkrun::detail {
 
+/// How long a check runs before it is reported as slow.
+inline constexpr std::chrono::seconds slow_check_limit{60};
+
 /// Keeps the start times of running checks and says which have run past the limit, each once.
 class SlowWatch {
  public:

@@ -14,7 +14,7 @@ namespace cmdline {
 /// The usage line of `command` without the "Usage: " heading ("ivrel poll [OPTIONS] <ID> [MODE]").
 [[nodiscard]] std::string render_usage(const Command& command, std::string_view path);
 
-/// The version line of `command` ("ivrel 1.9.12"), with a line break.
+/// The version line of `command` (its name, a space and its version), with a line break.
 [[nodiscard]] std::string render_version(const Command& command);
 
 }  // namespace cmdline
