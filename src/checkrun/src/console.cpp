@@ -2,17 +2,9 @@
 
 #include <cerrno>
 
+#include "last_error.h"
 
 namespace checkrun::detail {
-
-namespace {
-
-std::error_code last_error() {
-  // Some C libraries leave errno at 0 for a failed stream operation.
-  return std::error_code{errno != 0 ? errno : EIO, std::generic_category()};
-}
-
-}  // namespace
 
 void StreamOutput::write(std::string_view text) {
   if (!error_) pending_ += text;

@@ -3,16 +3,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "last_error.h"
+
 namespace checkrun::detail {
-
-namespace {
-
-std::error_code last_error() {
-  // Some C libraries leave errno at 0 for a failed stream operation.
-  return std::error_code{errno != 0 ? errno : EIO, std::generic_category()};
-}
-
-}  // namespace
 
 Result<Logfile> Logfile::open(std::string_view utf8_path) {
   // Through char8_t so that the path stays UTF-8 where narrow strings are in another code page.
