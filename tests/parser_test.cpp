@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/help.h"
@@ -850,6 +851,63 @@ TEST(ParserLargeInput, HundredThousandWords) {
     EXPECT_EQ(parsed.error().message(),
               "invalid UTF-8 was detected in argument " + std::to_string(count + 4));
   }
+}
+
+// --- built-in entries ------------------------------------------------------------
+
+// Declared entries with a built-in's name come first and win; a declared request works as a built-in.
+constexpr Arg kShadowArgs[] = {
+    {.id = "help", .value_name = "TOPIC", .long_name = "help", .help = "Help on a topic"},
+    {.id = "verbose", .long_name = "verbose", .short_name = 'V', .action = Action::set_true,
+     .type = ValueType::boolean},
+    {.id = "usage", .long_name = "usage", .short_name = '?', .action = Action::help,
+     .help = "Show the usage"},
+};
+constexpr Command kPlain{.name = "plain"};
+constexpr Command kShadowSubs[] = {{.name = "help", .about = "A declared help"}, kPlain};
+constexpr Command kShadow{.name = "shadow", .version = "1.0", .args = kShadowArgs,
+                          .subcommands = kShadowSubs};
+
+TEST(ParserBuiltins, AreListedAfterTheDeclaredEntries) {
+  std::vector<std::string_view> names;
+  for (const Arg& arg : cmdline::arguments(kShadow)) names.push_back(arg.id);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"help", "verbose", "usage", "help", "version"}));
+  names.clear();
+  for (const Command& sub : cmdline::subcommands(kShadow)) names.push_back(sub.name);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"help", "plain", "help"}));
+  // No version, no version request; no subcommands, no help subcommand.
+  EXPECT_EQ(cmdline::arguments(kPlain).size(), 1U);
+  EXPECT_TRUE(cmdline::subcommands(kPlain).empty());
+  static_assert(cmdline::arguments(kShadow)[3].action == Action::help);
+}
+
+TEST(ParserBuiltins, DeclaredEntriesShadowThem) {
+  struct Case {
+    Argv argv;
+    std::string_view outcome;  // a kind, or "ok"
+  };
+  const Case cases[] = {
+      {{"shadow", "--help", "x"}, "ok"},                 // the declared option takes a value
+      {{"shadow", "--help"}, "missing_value"},
+      {{"shadow", "-h"}, "display_help"},                // only the long name was declared
+      {{"shadow", "-V"}, "ok"},                          // the declared flag
+      {{"shadow", "--version"}, "display_version"},
+      {{"shadow", "-?"}, "display_help"},                // a declared request
+      {{"shadow", "--usage=x"}, "unexpected_value"},
+      {{"shadow", "help"}, "ok"},                        // the declared subcommand
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    const auto parsed = cmdline::parse(kShadow, c.argv.span());
+    EXPECT_EQ(parsed ? std::string_view("ok") : cmdline::kind_name(parsed.error().kind()), c.outcome);
+  }
+  const auto help = cmdline::parse(kShadow, Argv{"shadow", "-?"}.span());
+  ASSERT_FALSE(help);
+  EXPECT_EQ(help.error().message(), cmdline::render_help(kShadow, "shadow"));
+  // A declared request holds no value, even as a default.
+  auto given = cmdline::parse(kShadow, Argv{"shadow", "-V"}.span());
+  ASSERT_TRUE(given);
+  EXPECT_FALSE(given.value().root().source("usage"));
 }
 
 }  // namespace

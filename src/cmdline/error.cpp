@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
 #include "internal/errors.h"
 #include "ivrel/text/escape.h"
@@ -65,7 +66,7 @@ void append_arg_display(std::string& out, const Arg& arg) {
     out += '-';
     out += arg.short_name;
   }
-  if (!arg.is_flag()) {
+  if (arg.takes_value()) {
     out += " <";
     out += arg.value_name;
     out += '>';
@@ -143,13 +144,13 @@ ParseError missing_subcommand(const Command& command, std::string_view path) {
   text::append_quoted(message, path);
   message += " requires a subcommand but one was not provided\n  [subcommands:";
   bool first = true;
-  for (const Command& sub : command.subcommands) {
+  for (const Command& sub : subcommands(command)) {
     if (sub.hidden) continue;
     message += first ? " " : ", ";
     message += sub.name;
     first = false;
   }
-  message += first ? " help]" : ", help]";
+  message += ']';
   return {ErrorKind::missing_subcommand, std::move(message)};
 }
 
@@ -220,19 +221,16 @@ std::string tip(const ParseError& error) {
   if (!command || subject.empty()) return {};
   std::vector<std::string_view> candidates;
   if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
-    for (const Command& sub : command->subcommands) {
+    for (const Command& sub : subcommands(*command)) {
       if (!sub.hidden) candidates.push_back(sub.name);
     }
-    candidates.push_back("help");
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar subcommand exists: '" + std::string(best) + "'\n";
   } else if (error.kind() == ErrorKind::unknown_argument && subject.starts_with("--")) {
     std::vector<std::string> longs;
-    for (const Arg& arg : command->args) {
+    for (const Arg& arg : arguments(*command)) {
       if (!arg.long_name.empty()) longs.push_back("--" + std::string(arg.long_name));
     }
-    longs.emplace_back("--help");
-    if (!command->version.empty()) longs.emplace_back("--version");
     for (const auto& name : longs) candidates.push_back(name);
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar argument exists: '" + std::string(best) + "'\n";

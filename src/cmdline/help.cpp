@@ -1,24 +1,16 @@
 // The wording and layout of help, usage and version texts.
 #include "ivrel/cmdline/help.h"
 
+#include "ivrel/cmdline/builtins.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "internal/builtins.h"
 #include "internal/errors.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {
 namespace {
-
-constexpr std::string_view kHelpCommandAbout =
-    "Print this message or the help of the given subcommand(s)";
-
-constexpr Arg kHelpCommandArgs[] = {
-    {.id = "command", .value_name = "COMMAND", .index = 1, .multiple = true,
-     .help = "Print help for the subcommand(s)"},
-};
-constexpr Command kHelpCommand{.name = "help", .about = kHelpCommandAbout, .args = kHelpCommandArgs};
 
 struct Entry {
   std::string left;
@@ -54,9 +46,11 @@ std::string described(const Arg& arg) {
   return text;
 }
 
+// Help and version requests never lengthen a usage line.
 bool has_options(const Command& command) {
-  return std::any_of(command.args.begin(), command.args.end(),
-                     [](const Arg& arg) { return !arg.is_positional(); });
+  const auto entries = arguments(command);
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const Arg& arg) { return !arg.is_positional() && !arg.is_request(); });
 }
 
 }  // namespace
@@ -79,8 +73,6 @@ std::string render_usage(const Command& command, std::string_view path) {
   return out;
 }
 
-const Command& internal::help_subcommand() noexcept { return kHelpCommand; }
-
 std::string render_help(const Command& command, std::string_view path) {
   std::string out;
   if (!command.about.empty()) {
@@ -93,16 +85,15 @@ std::string render_help(const Command& command, std::string_view path) {
 
   if (command.has_subcommands()) {
     std::vector<Entry> entries;
-    for (const Command& sub : command.subcommands) {
+    for (const Command& sub : subcommands(command)) {
       if (!sub.hidden) entries.push_back({std::string(sub.name), std::string(sub.about)});
     }
-    entries.push_back({"help", std::string(kHelpCommandAbout)});
     append_section(out, "Commands", entries);
   }
 
   std::vector<Entry> positionals;
   std::vector<Entry> options;
-  for (const Arg& arg : command.args) {
+  for (const Arg& arg : arguments(command)) {
     Entry entry;
     if (arg.is_positional()) {
       internal::append_arg_display(entry.left, arg);
@@ -121,7 +112,7 @@ std::string render_help(const Command& command, std::string_view path) {
       entry.left += "--";
       entry.left += arg.long_name;
     }
-    if (!arg.is_flag()) {
+    if (arg.takes_value()) {
       entry.left += " <";
       entry.left += arg.value_name;
       entry.left += arg.multiple ? ">..." : ">";
@@ -129,8 +120,6 @@ std::string render_help(const Command& command, std::string_view path) {
     entry.right = described(arg);
     options.push_back(std::move(entry));
   }
-  options.push_back({"-h, --help", "Print help"});
-  if (!command.version.empty()) options.push_back({"-V, --version", "Print version"});
   append_section(out, "Arguments", positionals);
   append_section(out, "Options", options);
   return out;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
-#include "internal/builtins.h"
 #include "internal/errors.h"
 #include "internal/number.h"
 #include "ivrel/text/utf8.h"
@@ -58,11 +58,11 @@ class Matcher {
     }
     if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
       if (const Command* sub = find_subcommand(command(), word)) {
+        if (sub == &help_command) return help_subcommand(i + 1);
         if (!leave(/*descending=*/true)) return false;
         enter(*sub);
         return true;
       }
-      if (word == "help") return help_subcommand(i + 1);
       if (!has_positionals()) {
         return set_error(internal::unrecognized_subcommand(word), std::string(word));
       }
@@ -77,36 +77,24 @@ class Matcher {
       inline_value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const Arg* arg = nullptr;
-    if (!name.empty()) {
-      for (const Arg& candidate : args()) {
-        if (!candidate.long_name.empty() && candidate.long_name == name) arg = &candidate;
-      }
-    }
+    const Arg* arg = name.empty() ? nullptr : find_argument([name](const Arg& candidate) {
+      return candidate.long_name == name;
+    });
     if (!arg) {
-      if (name == "help") return inline_value ? unexpected_builtin(*inline_value, word) : help();
-      if (name == "version" && !command().version.empty()) {
-        return inline_value ? unexpected_builtin(*inline_value, word) : version();
-      }
       return set_error(internal::unknown_argument(word), std::string(word.substr(0, 2 + name.size())));
     }
-    if (arg->is_flag()) {
-      if (inline_value) return set_error(internal::unexpected_value(*inline_value, *arg));
-      return flag(*arg);
-    }
-    return option(*arg, inline_value, i);
+    if (arg->takes_value()) return option(*arg, inline_value, i);
+    if (inline_value) return set_error(internal::unexpected_value(*inline_value, *arg));
+    return arg->is_request() ? request(*arg) : flag(*arg);
   }
 
   bool short_options(std::string_view word, std::size_t& i) {
     for (std::size_t pos = 1; pos < word.size(); ++pos) {
       const char c = word[pos];
-      const Arg* arg = nullptr;
-      for (const Arg& candidate : args()) {
-        if (candidate.short_name != '\0' && candidate.short_name == c) arg = &candidate;
-      }
+      const Arg* arg = find_argument([c](const Arg& candidate) {
+        return candidate.short_name != '\0' && candidate.short_name == c;
+      });
       if (!arg) {
-        if (c == 'h') return help();
-        if (c == 'V' && !command().version.empty()) return version();
         std::size_t len = 1;  // show a whole character, not a piece of one
         while (pos + len < word.size() && (static_cast<unsigned char>(word[pos + len]) & 0xC0) == 0x80) {
           ++len;
@@ -116,6 +104,8 @@ class Matcher {
         ParseError error = internal::unknown_argument(shown);
         return set_error(std::move(error), std::move(shown));
       }
+      // Whatever follows in the cluster, as "-hx" has always shown the help.
+      if (arg->is_request()) return request(*arg);
       if (arg->is_flag()) {
         // "-v=1" gives a flag a value, the same mistake as "--verbose=1".
         if (pos + 1 < word.size() && word[pos + 1] == '=') {
@@ -243,7 +233,7 @@ class Matcher {
     }
     for (const Arg& arg : cmd.args) {
       const auto index = index_of(arg);
-      if (given_[index]) continue;
+      if (given_[index] || arg.is_request()) continue;
       if (arg.is_flag()) {
         detail::HeldValue value{};
         value.arg = index;
@@ -279,8 +269,6 @@ class Matcher {
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!text::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
       const Command* sub = find_subcommand(*target, args_[j]);
-      // The built-in help stands beside the declared subcommands, as in matching.
-      if (!sub && args_[j] == "help" && target->has_subcommands()) sub = &internal::help_subcommand();
       if (!sub) {
         auto error = internal::unrecognized_subcommand(args_[j])
                          .with_context(*target, shown_path)
@@ -297,21 +285,24 @@ class Matcher {
     return false;
   }
 
-  bool help() {
+  bool request(const Arg& arg) {
+    if (arg.action == Action::version) {
+      return set_error(ParseError(ErrorKind::display_version, render_version(command())));
+    }
     return set_error(ParseError(ErrorKind::display_help, render_help(command(), path())));
   }
-  bool version() {
-    return set_error(ParseError(ErrorKind::display_version, render_version(command())));
-  }
-  bool unexpected_builtin(std::string_view value, std::string_view word) {
-    Arg builtin{};
-    builtin.long_name = word.substr(2, word.find('=') - 2);
-    builtin.action = Action::set_true;
-    return set_error(internal::unexpected_value(value, builtin));
+
+  // The first match, declared entries before built-in ones.
+  template <class Matches>
+  const Arg* find_argument(Matches matches) const {
+    for (const Arg& candidate : arguments(command())) {
+      if (matches(candidate)) return &candidate;
+    }
+    return nullptr;
   }
 
   static const Command* find_subcommand(const Command& parent, std::string_view word) {
-    for (const Command& sub : parent.subcommands) {
+    for (const Command& sub : subcommands(parent)) {
       if (sub.name == word) return &sub;
       for (const std::string_view alias : sub.aliases) {
         if (alias == word) return &sub;

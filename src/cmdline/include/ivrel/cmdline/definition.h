@@ -27,6 +27,8 @@ enum class Action : std::uint8_t {
   store,     ///< keeps the one value given
   set_true,  ///< a flag: true when present, false when absent
   append,    ///< keeps every value given, in order
+  help,      ///< shows the command's help; nothing is kept
+  version,   ///< shows the command's version; nothing is kept
 };
 
 /// One argument: positional when it has an `index`, else an option or flag.
@@ -47,6 +49,14 @@ struct Arg {
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
+  /// Whether it is given a value; a flag, help and version are not.
+  [[nodiscard]] constexpr bool takes_value() const noexcept {
+    return action == Action::store || action == Action::append;
+  }
+  /// Whether it asks for a text instead of a result.
+  [[nodiscard]] constexpr bool is_request() const noexcept {
+    return action == Action::help || action == Action::version;
+  }
 };
 
 /// A named set of arguments; constrains matching only when required or exclusive.
