@@ -717,6 +717,70 @@ TEST(ParserRendering, ErrorTipUsageAndHint) {
       << "an error without a command has no usage line";
 }
 
+// What an error is about comes typed, beside its wording.
+TEST(ParserErrors, CarryTheArgumentValueAndReason) {
+  struct Case {
+    Argv argv;
+    ErrorKind kind;
+    std::string_view argument;  // the id, "" for none
+    std::string_view value;
+    bool has_reason;
+  };
+  const Case cases[] = {
+      {{"tool", "build", "in", "--count", "x"}, ErrorKind::invalid_value, "count", "x", true},
+      {{"tool", "build", "in", "--level=99999999999"}, ErrorKind::invalid_value, "level", "99999999999", true},
+      {{"tool", "build", "in", "--name"}, ErrorKind::missing_value, "name", "", false},
+      {{"tool", "build", "in", "--verbose=1"}, ErrorKind::unexpected_value, "verbose", "1", false},
+      {{"tool", "--help=1"}, ErrorKind::unexpected_value, "help", "1", false},
+      {{"tool", "build", "in", "-v", "-v"}, ErrorKind::argument_conflict, "verbose", "", false},
+      {{"tool", "pick", "--red", "--blue"}, ErrorKind::argument_conflict, "red", "", false},
+      {{"tool", "build", "in", "--nme"}, ErrorKind::unknown_argument, "", "--nme", false},
+      {{"tool", "nope"}, ErrorKind::invalid_subcommand, "", "nope", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    const auto parsed = cmdline::parse(tool, c.argv.span());
+    ASSERT_FALSE(parsed);
+    const cmdline::ParseError& error = parsed.error();
+    EXPECT_EQ(cmdline::kind_name(error.kind()), cmdline::kind_name(c.kind));
+    EXPECT_EQ(error.argument() ? error.argument()->id : std::string_view(), c.argument);
+    EXPECT_EQ(error.value(), c.value);
+    EXPECT_EQ(!error.reason().empty(), c.has_reason);
+  }
+}
+
+// A parse result read into a program's values is worded as such: nobody typed it.
+TEST(ParserErrors, FromAResultAreWordedWithoutTheCommandLine) {
+  using cmdline::ErrorFacts;
+  using cmdline::ErrorOrigin;
+  const cmdline::ParseError missing(ErrorKind::missing_required_argument,
+                                    ErrorFacts{.origin = ErrorOrigin::result, .value = "target"});
+  EXPECT_EQ(missing.message(), "the following required argument was not provided: target");
+  const cmdline::ParseError unknown(ErrorKind::invalid_subcommand,
+                                    ErrorFacts{.origin = ErrorOrigin::result, .value = "x\x1b"});
+  EXPECT_EQ(unknown.message(), "the subcommand 'x\\u{1b}' wasn't recognized");
+  const cmdline::ParseError none(ErrorKind::missing_subcommand, ErrorFacts{.origin = ErrorOrigin::result});
+  EXPECT_EQ(none.message(), "a subcommand is required but one was not provided");
+}
+
+// Only help and version requests are asked for; help on missing input is shown as it is, as a failure.
+TEST(ParserErrors, PresentationOfEachKind) {
+  for (const ErrorKind kind : {ErrorKind::display_help, ErrorKind::display_version}) {
+    EXPECT_TRUE(cmdline::presentation(kind).requested);
+    EXPECT_TRUE(cmdline::presentation(kind).whole_text);
+  }
+  const auto missing_input = cmdline::presentation(ErrorKind::display_help_on_missing_input);
+  EXPECT_FALSE(missing_input.requested);
+  EXPECT_TRUE(missing_input.whole_text);
+  const auto failure = cmdline::presentation(ErrorKind::invalid_value);
+  EXPECT_FALSE(failure.requested);
+  EXPECT_FALSE(failure.whole_text);
+  const cmdline::ParseError shown(ErrorKind::display_help_on_missing_input, "Usage: tool\n");
+  EXPECT_EQ(shown.render(), "Usage: tool\n");
+  EXPECT_EQ(shown.exit_code(), 2);
+  EXPECT_TRUE(shown.use_stderr());
+}
+
 struct ShownCase {
   std::string_view word;
   std::string_view shown;

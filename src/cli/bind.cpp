@@ -12,9 +12,13 @@ namespace {
 using cmdline::ArgMatches;
 using Failure = std::optional<ParseError>;
 
+// Binding's failures come from the parse result, not from what was typed, and are worded so.
+cmdline::ErrorFacts in_result(std::string_view value = {}) {
+  return {.origin = cmdline::ErrorOrigin::result, .value = value};
+}
+
 ParseError missing_required(std::string_view id) {
-  return {ErrorKind::missing_required_argument,
-          "the following required argument was not provided: " + std::string(id)};
+  return {ErrorKind::missing_required_argument, in_result(id)};
 }
 
 template <class T>
@@ -78,8 +82,7 @@ Failure bind_record(ArgMatches& m, Record& record) {
 template <class Set, std::size_t I = 0>
 cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
   if constexpr (I == std::variant_size_v<Set>) {
-    return ParseError(ErrorKind::invalid_subcommand,
-                      "the subcommand '" + std::string(name) + "' wasn't recognized");
+    return ParseError(ErrorKind::invalid_subcommand, in_result(name));
   } else {
     using Record = std::variant_alternative_t<I, Set>;
     if (name != Record::command_name) return bind_variant<Set, I + 1>(name, m);
@@ -93,8 +96,7 @@ template <class Set>
 cmdline::Result<Set> bind_set(ArgMatches& parent) {
   auto sub = parent.take_subcommand();
   if (!sub) {
-    return ParseError(ErrorKind::missing_subcommand,
-                      "a subcommand is required but one was not provided");
+    return ParseError(ErrorKind::missing_subcommand, in_result());
   }
   return bind_variant<Set>(sub->name, sub->matches);
 }

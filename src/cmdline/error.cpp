@@ -6,7 +6,7 @@
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
-#include "internal/errors.h"
+#include "internal/arg_display.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {
@@ -44,11 +44,6 @@ ParseError&& ParseError::with_subject(std::string subject) && {
   return std::move(*this);
 }
 
-ParseError&& ParseError::with_argument(const Arg& argument) && {
-  argument_ = &argument;
-  return std::move(*this);
-}
-
 namespace internal {
 
 void append_arg_display(std::string& out, const Arg& arg) {
@@ -74,92 +69,129 @@ void append_arg_display(std::string& out, const Arg& arg) {
   }
 }
 
+}  // namespace internal
+
 namespace {
-std::string arg_shown(const Arg& arg) {
-  std::string out = "'";
-  append_arg_display(out, arg);
+
+void append_arg_quoted(std::string& out, const Arg* arg) {
   out += '\'';
-  return out;
-}
-}  // namespace
-
-ParseError unknown_argument(std::string_view word) {
-  return {ErrorKind::unknown_argument, "unexpected argument " + text::quoted(word) + " found"};
+  if (arg != nullptr) internal::append_arg_display(out, *arg);
+  out += '\'';
 }
 
-ParseError unrecognized_subcommand(std::string_view word) {
-  return {ErrorKind::invalid_subcommand, "unrecognized subcommand " + text::quoted(word)};
+void append_listed(std::string& out, const Arg& arg) {
+  out += "\n  ";
+  internal::append_arg_display(out, arg);
 }
 
-ParseError invalid_value(std::string_view value, const Arg& arg, std::string_view reason) {
-  return {ErrorKind::invalid_value, "invalid value " + text::quoted(value) + " for " + arg_shown(arg) +
-                                        ": " + std::string(reason)};
-}
-
-ParseError missing_value(const Arg& arg) {
-  return ParseError(ErrorKind::missing_value,
-                    "a value is required for " + arg_shown(arg) + " but none was supplied")
-      .with_argument(arg);
-}
-
-ParseError unexpected_value(std::string_view value, const Arg& arg) {
-  return {ErrorKind::unexpected_value, "unexpected value " + text::quoted(value) + " for " +
-                                           arg_shown(arg) + " found; no more were expected"};
-}
-
-ParseError given_twice(const Arg& arg) {
-  return {ErrorKind::argument_conflict,
-          "the argument " + arg_shown(arg) + " cannot be used multiple times"};
-}
-
-ParseError group_conflict(const Arg& first, const Arg& second) {
-  return {ErrorKind::argument_conflict,
-          "the argument " + arg_shown(first) + " cannot be used with " + arg_shown(second)};
-}
-
-ParseError missing_required(std::span<const Arg* const> args) {
-  std::string message = args.size() == 1 ? "the following required argument was not provided:"
-                                         : "the following required arguments were not provided:";
-  for (const Arg* arg : args) {
-    message += "\n  ";
-    append_arg_display(message, *arg);
-  }
-  return {ErrorKind::missing_required_argument, std::move(message)};
-}
-
-ParseError missing_group(const Command& command, const ArgGroup& group) {
-  std::string message = "one of the following arguments must be provided:";
-  for (const std::string_view member : group.members) {
-    for (const Arg& arg : command.args) {
-      if (arg.id != member) continue;
-      message += "\n  ";
-      append_arg_display(message, arg);
-    }
-  }
-  return {ErrorKind::missing_required_argument, std::move(message)};
-}
-
-ParseError missing_subcommand(const Command& command, std::string_view path) {
-  std::string message;
-  text::append_quoted(message, path);
-  message += " requires a subcommand but one was not provided\n  [subcommands:";
+void append_subcommand_list(std::string& out, const Command& command) {
+  out += "\n  [subcommands:";
   bool first = true;
   for (const Command& sub : subcommands(command)) {
     if (sub.hidden) continue;
-    message += first ? " " : ", ";
-    message += sub.name;
+    out += first ? " " : ", ";
+    out += sub.name;
     first = false;
   }
-  message += ']';
-  return {ErrorKind::missing_subcommand, std::move(message)};
+  out += ']';
 }
 
-ParseError invalid_utf8(std::size_t position) {
-  return {ErrorKind::invalid_utf8,
-          "invalid UTF-8 was detected in argument " + std::to_string(position)};
+// The wording of every failure kind, from its facts.
+std::string word(ErrorKind kind, const ErrorFacts& facts) {
+  const bool typed = facts.origin == ErrorOrigin::input;
+  std::string out;
+  switch (kind) {
+    case ErrorKind::display_help:
+    case ErrorKind::display_version:
+    case ErrorKind::display_help_on_missing_input:
+      break;  // their text is the help or version itself
+    case ErrorKind::missing_required_argument:
+      if (!typed) {
+        out = "the following required argument was not provided: ";
+        out += facts.value;
+      } else if (facts.group != nullptr && facts.command != nullptr) {
+        out = "one of the following arguments must be provided:";
+        for (const std::string_view member : facts.group->members) {
+          for (const Arg& arg : facts.command->args) {
+            if (arg.id == member) append_listed(out, arg);
+          }
+        }
+      } else {
+        out = facts.missing.size() == 1 ? "the following required argument was not provided:"
+                                        : "the following required arguments were not provided:";
+        for (const Arg* arg : facts.missing) append_listed(out, *arg);
+      }
+      break;
+    case ErrorKind::missing_subcommand:
+      if (!typed || facts.command == nullptr) {
+        out = "a subcommand is required but one was not provided";
+      } else {
+        text::append_quoted(out, facts.value);
+        out += " requires a subcommand but one was not provided";
+        append_subcommand_list(out, *facts.command);
+      }
+      break;
+    case ErrorKind::invalid_subcommand:
+      if (typed) {
+        out = "unrecognized subcommand ";
+        text::append_quoted(out, facts.value);
+      } else {
+        out = "the subcommand ";
+        text::append_quoted(out, facts.value);
+        out += " wasn't recognized";
+      }
+      break;
+    case ErrorKind::unknown_argument:
+      out = "unexpected argument ";
+      text::append_quoted(out, facts.value);
+      out += " found";
+      break;
+    case ErrorKind::invalid_value:
+      out = "invalid value ";
+      text::append_quoted(out, facts.value);
+      out += " for ";
+      append_arg_quoted(out, facts.argument);
+      out += ": ";
+      out += facts.reason;
+      break;
+    case ErrorKind::missing_value:
+      out = "a value is required for ";
+      append_arg_quoted(out, facts.argument);
+      out += " but none was supplied";
+      break;
+    case ErrorKind::unexpected_value:
+      out = "unexpected value ";
+      text::append_quoted(out, facts.value);
+      out += " for ";
+      append_arg_quoted(out, facts.argument);
+      out += " found; no more were expected";
+      break;
+    case ErrorKind::argument_conflict:
+      out = "the argument ";
+      append_arg_quoted(out, facts.argument);
+      if (facts.other != nullptr) {
+        out += " cannot be used with ";
+        append_arg_quoted(out, facts.other);
+      } else {
+        out += " cannot be used multiple times";
+      }
+      break;
+    case ErrorKind::invalid_utf8:
+      out = "invalid UTF-8 was detected in argument ";
+      out += std::to_string(facts.position);
+      break;
+  }
+  return out;
 }
 
-}  // namespace internal
+}  // namespace
+
+ParseError::ParseError(ErrorKind kind, const ErrorFacts& facts)
+    : kind_(kind),
+      message_(word(kind, facts)),
+      value_(facts.value),
+      reason_(facts.reason),
+      argument_(facts.argument) {}
 
 namespace {
 
@@ -263,10 +295,7 @@ std::string tip(const ParseError& error) {
 }  // namespace
 
 std::string ParseError::render() const {
-  if (kind_ == ErrorKind::display_help || kind_ == ErrorKind::display_version ||
-      kind_ == ErrorKind::display_help_on_missing_input) {
-    return message_;
-  }
+  if (presentation(kind_).whole_text) return message_;
   std::string out = "error: " + message_ + "\n";
   if (const std::string hint = tip(*this); !hint.empty()) out += "\n" + hint;
   if (context_.command) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "internal/errors.h"
+#include "internal/arg_display.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {

@@ -8,7 +8,6 @@
 
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
-#include "internal/errors.h"
 #include "internal/number.h"
 #include "ivrel/text/utf8.h"
 
@@ -46,7 +45,7 @@ class Matcher {
   // One word; may consume the next one as an option's value.
   bool step(std::size_t& i) {
     const std::string_view word = args_[i];
-    if (!text::is_valid_utf8(word)) return set_error(internal::invalid_utf8(i));
+    if (!text::is_valid_utf8(word)) return fail_with(ErrorKind::invalid_utf8, {.position = i});
     if (trailing_) return store(*trailing_, word);
     if (!options_ended_) {
       if (word == "--") {
@@ -64,7 +63,7 @@ class Matcher {
         return true;
       }
       if (!has_positionals()) {
-        return set_error(internal::unrecognized_subcommand(word), std::string(word));
+        return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
       }
     }
     return positional(word);
@@ -81,10 +80,11 @@ class Matcher {
       return candidate.long_name == name;
     });
     if (!arg) {
-      return set_error(internal::unknown_argument(word), std::string(word.substr(0, 2 + name.size())));
+      return fail_with(ErrorKind::unknown_argument, {.value = word},
+                       std::string(word.substr(0, 2 + name.size())));
     }
     if (arg->takes_value()) return option(*arg, inline_value, i);
-    if (inline_value) return set_error(internal::unexpected_value(*inline_value, *arg));
+    if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = *inline_value});
     return arg->is_request() ? request(*arg) : flag(*arg);
   }
 
@@ -101,7 +101,7 @@ class Matcher {
         }
         std::string shown = "-";
         shown += word.substr(pos, len);
-        ParseError error = internal::unknown_argument(shown);
+        ParseError error(ErrorKind::unknown_argument, ErrorFacts{.value = shown});
         return set_error(std::move(error), std::move(shown));
       }
       // Whatever follows in the cluster, as "-hx" has always shown the help.
@@ -109,7 +109,7 @@ class Matcher {
       if (arg->is_flag()) {
         // "-v=1" gives a flag a value, the same mistake as "--verbose=1".
         if (pos + 1 < word.size() && word[pos + 1] == '=') {
-          return set_error(internal::unexpected_value(word.substr(pos + 2), *arg));
+          return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = word.substr(pos + 2)});
         }
         if (!flag(*arg)) return false;
         continue;
@@ -125,7 +125,7 @@ class Matcher {
 
   bool flag(const Arg& arg) {
     const auto index = index_of(arg);
-    if (given_[index]) return set_error(internal::given_twice(arg));
+    if (given_[index]) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     given_[index] = 1;
     any_given_ = true;
     detail::HeldValue value{};
@@ -137,7 +137,7 @@ class Matcher {
 
   bool option(const Arg& arg, std::optional<std::string_view> inline_value, std::size_t& i) {
     const auto index = index_of(arg);
-    if (given_[index] && arg.action != Action::append) return set_error(internal::given_twice(arg));
+    if (given_[index] && arg.action != Action::append) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     std::string_view value;
     if (inline_value) {
       value = *inline_value;
@@ -147,10 +147,10 @@ class Matcher {
       if (!next_is_value) {
         // A word such as "-1" is read as an option, as mature parsers do; the tip says how to pass it.
         std::string subject = i + 1 < args_.size() ? std::string(args_[i + 1]) : std::string();
-        return set_error(internal::missing_value(arg), std::move(subject));
+        return fail_with(ErrorKind::missing_value, {.argument = &arg}, std::move(subject));
       }
       value = args_[++i];
-      if (!text::is_valid_utf8(value)) return set_error(internal::invalid_utf8(i));
+      if (!text::is_valid_utf8(value)) return fail_with(ErrorKind::invalid_utf8, {.position = i});
     }
     return store(arg, value);
   }
@@ -160,7 +160,7 @@ class Matcher {
     for (const Arg& candidate : args()) {
       if (candidate.index == next_position_) arg = &candidate;
     }
-    if (!arg) return set_error(internal::unknown_argument(word));
+    if (!arg) return fail_with(ErrorKind::unknown_argument, {.value = word});
     if (!arg->multiple) {
       ++next_position_;
     } else if (arg->trailing) {
@@ -186,7 +186,8 @@ class Matcher {
         } else if (text == "false") {
           value.flag = false;
         } else {
-          return set_error(internal::invalid_value(text, arg, "expected true or false"));
+          return fail_with(ErrorKind::invalid_value,
+                           {.argument = &arg, .value = text, .reason = "expected true or false"});
         }
         break;
       case ValueType::u64:
@@ -196,7 +197,7 @@ class Matcher {
                                       : std::numeric_limits<std::uint64_t>::max();
         std::string reason;
         if (!internal::parse_unsigned(text, max, value.number, &reason)) {
-          return set_error(internal::invalid_value(text, arg, reason));
+          return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason});
         }
         break;
       }
@@ -218,7 +219,8 @@ class Matcher {
                                     render_help(cmd, path())));
       }
       if (cmd.subcommand_required) {
-        return set_error(internal::missing_subcommand(cmd, path()));
+        const std::string shown = path();
+        return fail_with(ErrorKind::missing_subcommand, {.command = &cmd, .value = shown});
       }
     }
     detail::SmallVector<const Arg*, 8> missing;
@@ -226,7 +228,8 @@ class Matcher {
       if (cmd.args[a].required && !given_[a]) missing.push_back(&cmd.args[a]);
     }
     if (!missing.empty()) {
-      return set_error(internal::missing_required({missing.data(), missing.size()}));
+      return fail_with(ErrorKind::missing_required_argument,
+                       {.missing = {missing.data(), missing.size()}});
     }
     for (const ArgGroup& group : cmd.groups) {
       if (!check_group(cmd, group)) return false;
@@ -254,12 +257,12 @@ class Matcher {
       for (std::size_t a = 0; a < cmd.args.size(); ++a) {
         if (cmd.args[a].id != member || !given_[a]) continue;
         if (first && !group.multiple) {
-          return set_error(internal::group_conflict(*first, cmd.args[a]));
+          return fail_with(ErrorKind::argument_conflict, {.argument = first, .other = &cmd.args[a]});
         }
         if (!first) first = &cmd.args[a];
       }
     }
-    if (group.required && !first) return set_error(internal::missing_group(cmd, group));
+    if (group.required && !first) return fail_with(ErrorKind::missing_required_argument, {.command = &cmd, .group = &group});
     return true;
   }
 
@@ -267,10 +270,10 @@ class Matcher {
     const Command* target = &command();
     std::string shown_path = path();
     for (std::size_t j = from; j < args_.size(); ++j) {
-      if (!text::is_valid_utf8(args_[j])) return set_error(internal::invalid_utf8(j));
+      if (!text::is_valid_utf8(args_[j])) return fail_with(ErrorKind::invalid_utf8, {.position = j});
       const Command* sub = find_subcommand(*target, args_[j]);
       if (!sub) {
-        auto error = internal::unrecognized_subcommand(args_[j])
+        auto error = ParseError(ErrorKind::invalid_subcommand, ErrorFacts{.value = args_[j]})
                          .with_context(*target, shown_path)
                          .with_subject(std::string(args_[j]));
         error_ = std::move(error);
@@ -329,6 +332,10 @@ class Matcher {
       out += result_.levels_[l].command->name;
     }
     return out;
+  }
+
+  bool fail_with(ErrorKind kind, const ErrorFacts& facts, std::string subject = {}) {
+    return set_error(ParseError(kind, facts), std::move(subject));
   }
 
   bool set_error(ParseError error, std::string subject = {}) {

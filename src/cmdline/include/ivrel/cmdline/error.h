@@ -1,12 +1,15 @@
 // Parse failures as values.
 //
 // Every outcome of a parse that is not a result is a `ParseError`: a kind from
-// a closed set, the message, and the command it concerns. Help and version
-// requests are errors too, so that parsing never prints or exits; the caller
-// decides where the text goes by the kind (`is_display`, `use_stderr`).
+// a closed set, what it is about (the argument, the value, the reason), the
+// message worded from those in one place, and the command it concerns. Help and
+// version requests are errors too, so that parsing never prints or exits; the
+// caller decides where the text goes by the kind (`presentation`).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,45 @@ enum class ErrorKind : std::uint8_t {
 /// The stable name of a kind, e.g. "invalid_subcommand".
 [[nodiscard]] std::string_view kind_name(ErrorKind kind) noexcept;
 
+/// How a kind reaches a person.
+struct Presentation {
+  bool whole_text;  ///< the message is a text shown as it is (help, version), not a failure to word
+  bool requested;   ///< asked for: standard output and status 0, not standard error and status 2
+};
+
+/// The one place that decides, for every kind, how it is shown.
+[[nodiscard]] constexpr Presentation presentation(ErrorKind kind) noexcept {
+  switch (kind) {
+    case ErrorKind::display_help:
+    case ErrorKind::display_version:
+      return {.whole_text = true, .requested = true};
+    case ErrorKind::display_help_on_missing_input:
+      return {.whole_text = true, .requested = false};
+    default:
+      return {.whole_text = false, .requested = false};
+  }
+}
+
+/// Where a failure was found.
+enum class ErrorOrigin : std::uint8_t {
+  input,   ///< in the words typed
+  result,  ///< in a parse result a program reads into its own values; nobody typed it
+};
+
+/// What a failure is about; its message is worded from these, for every kind in one place.
+/// The views are read only while the error is made.
+struct ErrorFacts {
+  ErrorOrigin origin = ErrorOrigin::input;
+  const Arg* argument = nullptr;  ///< the argument concerned; points into constant definitions
+  const Arg* other = nullptr;     ///< the argument it cannot be used with
+  std::span<const Arg* const> missing{};  ///< required arguments not given
+  const Command* command = nullptr;       ///< whose subcommands or group members are listed
+  const ArgGroup* group = nullptr;        ///< a required group none of whose members was given
+  std::string_view value{};   ///< the word or value typed; for a result, the name or identifier
+  std::string_view reason{};  ///< why the value does not convert
+  std::size_t position = 0;   ///< the index of the word that is not valid UTF-8
+};
+
 /// The command an error is attached to, for rendering its usage line.
 struct ErrorContext {
   const Command* command = nullptr;  ///< points into constant definitions
@@ -42,12 +84,19 @@ struct ErrorContext {
 /// A parse failure.
 class ParseError {
  public:
-  /// An error of `kind` with `message`, attached to nothing yet.
+  /// An error of `kind` about `facts`, worded as every error of its kind is; attached to nothing yet.
+  ParseError(ErrorKind kind, const ErrorFacts& facts);
+  /// An error of `kind` with a text of the caller's: the help or version text of the display kinds,
+  /// or a program's own message.
   ParseError(ErrorKind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
 
   [[nodiscard]] ErrorKind kind() const noexcept { return kind_; }
   /// The failure text; for the display kinds, the help or version text.
   [[nodiscard]] const std::string& message() const noexcept { return message_; }
+  /// The word or value concerned, as typed; for a result, the name or identifier. Empty when none.
+  [[nodiscard]] const std::string& value() const noexcept { return value_; }
+  /// Why the value does not convert; empty for other kinds.
+  [[nodiscard]] const std::string& reason() const noexcept { return reason_; }
   [[nodiscard]] const ErrorContext& context() const noexcept { return context_; }
 
   /// Attaches the command the error concerns (replacing any earlier one).
@@ -56,15 +105,11 @@ class ParseError {
   /// Records the word the user typed, from which a tip may be offered.
   ParseError&& with_subject(std::string subject) &&;
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }
-  /// Records the argument the error concerns; it points into constant definitions.
-  ParseError&& with_argument(const Arg& argument) &&;
-  /// The argument the error concerns, if one was recorded.
+  /// The argument the error concerns, if any; it points into constant definitions.
   [[nodiscard]] const Arg* argument() const noexcept { return argument_; }
 
   /// Help and version requests: not failures of the input.
-  [[nodiscard]] bool is_display() const noexcept {
-    return kind_ == ErrorKind::display_help || kind_ == ErrorKind::display_version;
-  }
+  [[nodiscard]] bool is_display() const noexcept { return presentation(kind_).requested; }
   /// Where a command-line program writes the rendering.
   [[nodiscard]] bool use_stderr() const noexcept { return !is_display(); }
   /// The status a command-line program exits with.
@@ -79,6 +124,8 @@ class ParseError {
   std::string message_;
   ErrorContext context_;
   std::string subject_;
+  std::string value_;
+  std::string reason_;
   const Arg* argument_ = nullptr;
 };
 
