@@ -100,84 +100,121 @@ void check_argument_conventions(const Command& command, const std::string& path)
   }
 }
 
+// The record types reduced to plain data, so that every check below is ordinary code compiled once
+// rather than once per record.
+enum class FieldKind { text, optional_text, flag, u64, u32, optional_u64, optional_path, texts, live_commands };
+
+struct FieldShape {
+  std::string_view name;
+  FieldKind kind;
+};
+
+struct RecordShape {
+  std::string_view command_name;
+  std::string_view variant_name;
+  std::vector<FieldShape> fields;
+};
+
+template <class T>
+constexpr FieldKind kind_of() {
+  if constexpr (std::is_same_v<T, std::string>) return FieldKind::text;
+  else if constexpr (std::is_same_v<T, std::optional<std::string>>) return FieldKind::optional_text;
+  else if constexpr (std::is_same_v<T, bool>) return FieldKind::flag;
+  else if constexpr (std::is_same_v<T, std::uint64_t>) return FieldKind::u64;
+  else if constexpr (std::is_same_v<T, std::uint32_t>) return FieldKind::u32;
+  else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) return FieldKind::optional_u64;
+  else if constexpr (std::is_same_v<T, std::optional<cli::Path>>) return FieldKind::optional_path;
+  else if constexpr (std::is_same_v<T, std::vector<std::string>>) return FieldKind::texts;
+  else if constexpr (std::is_same_v<T, cli::LiveCommands>) return FieldKind::live_commands;
+  else static_assert(sizeof(T) == 0, "a field type without an argument form");
+}
+
+template <class Record>
+RecordShape shape_of() {
+  RecordShape shape{Record::command_name, Record::variant_name, {}};
+  Record record{};
+  cli::for_each_field(record, [&](std::string_view name, const auto& value) {
+    shape.fields.push_back({name, kind_of<std::remove_cvref_t<decltype(value)>>()});
+    return true;
+  });
+  return shape;
+}
+
+template <class Set, std::size_t... I>
+std::vector<RecordShape> shapes_of(std::index_sequence<I...>) {
+  return {shape_of<std::variant_alternative_t<I, Set>>()...};
+}
+
+template <class Set>
+std::vector<RecordShape> shapes_of() {
+  return shapes_of<Set>(std::make_index_sequence<std::variant_size_v<Set>>{});
+}
+
 bool store_one(const Arg& arg, ValueType type) {
   return arg.type == type && arg.action == Action::store && !arg.multiple && !arg.trailing;
 }
 
-// Whether `arg` is the argument form of a field of type T.
-template <class T>
-bool has_form_of(const Arg& arg, const Command& command) {
+// Whether `arg` is the argument form of a field of `kind`.
+bool has_form_of(FieldKind kind, const Arg& arg, const Command& command) {
   const bool required_or_default = arg.required != arg.has_default;
   const bool optional = !arg.required && !arg.has_default;
-  if constexpr (std::is_same_v<T, std::string>) {
-    return store_one(arg, ValueType::text) && required_or_default;
-  } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
-    return store_one(arg, ValueType::text) && optional;
-  } else if constexpr (std::is_same_v<T, bool>) {
-    return arg.type == ValueType::boolean && arg.action == Action::set_true && !arg.is_positional() &&
-           !arg.long_name.empty() && optional;
-  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-    return store_one(arg, ValueType::u64) && required_or_default;
-  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-    return store_one(arg, ValueType::u32) && required_or_default;
-  } else if constexpr (std::is_same_v<T, std::optional<std::uint64_t>>) {
-    return store_one(arg, ValueType::u64) && optional;
-  } else if constexpr (std::is_same_v<T, std::optional<cli::Path>>) {
-    return store_one(arg, ValueType::path) && optional;
-  } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
-    std::uint16_t last = 0;
-    for (const Arg& other : command.args) last = std::max(last, other.index);
-    return arg.type == ValueType::text && arg.action == Action::append && arg.multiple &&
-           arg.trailing && arg.is_positional() && arg.index == last && optional;
-  } else {
-    static_assert(sizeof(T) == 0, "a field type without an argument form");
-    return false;
+  switch (kind) {
+    case FieldKind::text: return store_one(arg, ValueType::text) && required_or_default;
+    case FieldKind::optional_text: return store_one(arg, ValueType::text) && optional;
+    case FieldKind::flag:
+      return arg.type == ValueType::boolean && arg.action == Action::set_true && !arg.is_positional() &&
+             !arg.long_name.empty() && optional;
+    case FieldKind::u64: return store_one(arg, ValueType::u64) && required_or_default;
+    case FieldKind::u32: return store_one(arg, ValueType::u32) && required_or_default;
+    case FieldKind::optional_u64: return store_one(arg, ValueType::u64) && optional;
+    case FieldKind::optional_path: return store_one(arg, ValueType::path) && optional;
+    case FieldKind::texts: {
+      std::uint16_t last = 0;
+      for (const Arg& other : command.args) last = std::max(last, other.index);
+      return arg.type == ValueType::text && arg.action == Action::append && arg.multiple &&
+             arg.trailing && arg.is_positional() && arg.index == last && optional;
+    }
+    case FieldKind::live_commands: return false;  // subcommands, not an argument
   }
+  return false;
 }
 
-template <class Set>
-void check_set(const Command& parent, const std::string& path);
+void check_set(const std::vector<RecordShape>& records, const Command& parent, const std::string& path);
 
-template <class Record>
-void check_record(const Command& command, const std::string& parent_path) {
+void check_record(const RecordShape& record, const Command& command, const std::string& parent_path) {
   const std::string path = parent_path + " " + std::string(command.name);
   SCOPED_TRACE(path);
-  EXPECT_EQ(command.name, Record::command_name);
-  EXPECT_EQ(Record::variant_name, variant_name_for(command.name));
+  EXPECT_EQ(command.name, record.command_name);
+  EXPECT_EQ(record.variant_name, variant_name_for(command.name));
   EXPECT_TRUE(command.version.empty()) << "the version request belongs to the root only";
   check_argument_conventions(command, path);
 
-  std::vector<std::string_view> fields;
-  Record record{};
   std::size_t next_arg = 0;
-  cli::for_each_field(record, [&](std::string_view name, const auto& value) {
-    using T = std::remove_cvref_t<decltype(value)>;
-    fields.push_back(name);
-    if constexpr (std::is_same_v<T, cli::LiveCommands>) {
+  for (const FieldShape& field : record.fields) {
+    if (field.kind == FieldKind::live_commands) {
       EXPECT_TRUE(command.args.empty()) << "a command holding subcommands takes no arguments";
       EXPECT_TRUE(command.subcommand_required);
-      check_set<cli::LiveCommands>(command, path);
-    } else {
-      if (next_arg >= command.args.size()) {
-        ADD_FAILURE() << "field " << name << " has no argument";
-        return true;
-      }
-      const Arg& arg = command.args[next_arg++];
-      EXPECT_EQ(arg.id, name) << "arguments must follow the fields in order";
-      EXPECT_TRUE(has_form_of<T>(arg, command)) << "field " << name << " has the wrong argument form";
+      check_set(shapes_of<cli::LiveCommands>(), command, path);
+      continue;
     }
-    return true;
-  });
+    if (next_arg >= command.args.size()) {
+      ADD_FAILURE() << "field " << field.name << " has no argument";
+      continue;
+    }
+    const Arg& arg = command.args[next_arg++];
+    EXPECT_EQ(arg.id, field.name) << "arguments must follow the fields in order";
+    EXPECT_TRUE(has_form_of(field.kind, arg, command)) << "field " << field.name << " has the wrong argument form";
+  }
   EXPECT_EQ(next_arg, command.args.size()) << "arguments without a field";
 
-  if (fields.empty()) {
+  if (record.fields.empty()) {
     EXPECT_TRUE(command.groups.empty()) << "a command without fields has no group";
     EXPECT_FALSE(command.has_subcommands());
     return;
   }
   ASSERT_EQ(command.groups.size(), 1u) << "one group per command with fields";
   const cmdline::ArgGroup& group = command.groups[0];
-  EXPECT_EQ(group.id, Record::variant_name);
+  EXPECT_EQ(group.id, record.variant_name);
   EXPECT_TRUE(group.multiple);
   EXPECT_FALSE(group.required);
   std::vector<std::string_view> arg_ids;
@@ -185,17 +222,10 @@ void check_record(const Command& command, const std::string& parent_path) {
   EXPECT_EQ(std::vector<std::string_view>(group.members.begin(), group.members.end()), arg_ids);
 }
 
-template <class Set, std::size_t... I>
-void check_alternatives(const Command& parent, const std::string& path, std::index_sequence<I...>) {
-  (check_record<std::variant_alternative_t<I, Set>>(parent.subcommands[I], path), ...);
-}
-
 // The commands stand in the variant's order: the order of definition, lookup and help.
-template <class Set>
-void check_set(const Command& parent, const std::string& path) {
-  constexpr std::size_t count = std::variant_size_v<Set>;
-  ASSERT_EQ(parent.subcommands.size(), count) << path;
-  check_alternatives<Set>(parent, path, std::make_index_sequence<count>{});
+void check_set(const std::vector<RecordShape>& records, const Command& parent, const std::string& path) {
+  ASSERT_EQ(parent.subcommands.size(), records.size()) << path;
+  for (std::size_t i = 0; i < records.size(); ++i) check_record(records[i], parent.subcommands[i], path);
 }
 
 TEST(CommandTree, FollowsConventionsAndMatchesTheRecords) {
@@ -212,7 +242,7 @@ TEST(CommandTree, FollowsConventionsAndMatchesTheRecords) {
   EXPECT_FALSE(root.groups[0].required);
 
   check_names_at_level(root, "ivrel");
-  check_set<cli::Commands>(root, "ivrel");
+  check_set(shapes_of<cli::Commands>(), root, "ivrel");
 
   // Only the four commands the tool spawns for itself carry the underscore.
   std::set<std::string_view> underscored;
