@@ -7,9 +7,11 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ivrel/checkrun/assertions.h"
@@ -256,6 +258,192 @@ TEST(RunChecks, ReportsEachCheckRunningPastTheLimitOnce) {
   EXPECT_EQ(events.recorded.log,
             (std::vector<std::string>{"start first", "slow first", "end first passed", "start ignored",
                                       "end ignored ignored", "start second", "slow second", "end second passed"}));
+}
+
+
+// What check bodies and event handlers did, in one order. Check bodies are plain functions, so it is global.
+class Happenings {
+ public:
+  void add(std::string line) {
+    const std::lock_guard lock{mutex_};
+    lines_.push_back(std::move(line));
+  }
+  std::vector<std::string> take() {
+    const std::lock_guard lock{mutex_};
+    return std::exchange(lines_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+Happenings happenings;
+
+template <char Name>
+void noted() {
+  happenings.add(std::string{"run "} + Name);
+}
+
+// Set once per round; the wait is bounded so that a fault fails the test instead of hanging it.
+class Flag {
+ public:
+  void set() {
+    const std::lock_guard lock{mutex_};
+    set_ = true;
+    changed_.notify_all();
+  }
+  void clear() {
+    const std::lock_guard lock{mutex_};
+    set_ = false;
+  }
+  [[nodiscard]] bool wait() {
+    std::unique_lock lock{mutex_};
+    return changed_.wait_for(lock, std::chrono::seconds{30}, [this] { return set_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+Flag report_held;
+Flag last_ran;
+
+void holds_until_report_held() {
+  if (!report_held.wait()) {
+    checkrun::fail("no report was held up");
+  }
+}
+void sets_last_ran() { last_ran.set(); }
+
+// Records every event into `happenings` too, and runs `react` inside the handler of the one logged as `trigger`.
+class SharedLogEvents final : public EngineEvents {
+ public:
+  SharedLogEvents() = default;
+  SharedLogEvents(std::string trigger, std::function<void()> react)
+      : trigger_{std::move(trigger)}, react_{std::move(react)} {}
+
+  void check_started(const CheckDescriptor& check) override {
+    recorded.check_started(check);
+    told();
+  }
+  void check_slow(const CheckDescriptor& check) override {
+    recorded.check_slow(check);
+    told();
+  }
+  void check_finished(CheckResult result) override {
+    recorded.check_finished(std::move(result));
+    told();
+  }
+  void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
+    recorded.workers_short(started, wanted, reason);
+    told();
+  }
+
+  RecordedEvents recorded;
+
+ private:
+  void told() {
+    happenings.add(recorded.log.back());
+    if (recorded.log.back() == trigger_) {
+      react_();
+    }
+  }
+
+  std::string trigger_;
+  std::function<void()> react_;
+};
+
+std::size_t position(const std::vector<std::string>& log, std::string_view line) {
+  return static_cast<std::size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+// A report held up (a blocked pipe, a slow terminal) must not hold up the workers: with the first check's start or
+// end still being told, the other worker finishes "holder" and runs "last" to its end.
+TEST(RunChecks, WorkersGoOnWhileAReportIsHeldUp) {
+  constexpr std::array checks{
+      CheckDescriptor{.name = "first", .run = passes},
+      CheckDescriptor{.name = "holder", .run = holds_until_report_held},
+      CheckDescriptor{.name = "last", .run = sets_last_ran},
+  };
+  for (const std::string_view held : {"start first", "end first passed"}) {
+    SCOPED_TRACE(held);
+    report_held.clear();
+    last_ran.clear();
+    bool last_ran_meanwhile = false;
+    SharedLogEvents events{std::string{held}, [&] {
+                             report_held.set();
+                             last_ran_meanwhile = last_ran.wait();
+                           }};
+    run_checks(plan_of(checks), EngineSettings{.threads = 2}, events);
+    // Only the recorded log counts here; the shared one is left empty for the next test.
+    happenings.take();
+
+    EXPECT_TRUE(last_ran_meanwhile);
+    const std::vector<std::string>& log = events.recorded.log;
+    std::vector<std::string> starts;
+    std::vector<std::string> ends;
+    for (const std::string& line : log) {
+      (line.starts_with("start ") ? starts : ends).push_back(line);
+    }
+    std::sort(ends.begin(), ends.end());
+    EXPECT_EQ(starts, (std::vector<std::string>{"start first", "start holder", "start last"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"end first passed", "end holder passed", "end last passed"}));
+    for (const CheckDescriptor& check : checks) {
+      const std::string name{check.name};
+      EXPECT_LT(position(log, "start " + name), position(log, "end " + name + " passed")) << name;
+    }
+  }
+}
+
+// A lone worker's check writes its output after its "test NAME ... " line, captured or not (a capture misses
+// what other threads and the C streams write).
+TEST(RunChecks, ALoneWorkerRunsACheckOnlyOnceItsStartWasTold) {
+  constexpr std::array checks{
+      CheckDescriptor{.name = "a", .run = noted<'a'>},
+      CheckDescriptor{.name = "b", .run = noted<'b'>},
+      CheckDescriptor{.name = "c", .run = noted<'c'>},
+  };
+  for (const bool capture : {true, false}) {
+    SCOPED_TRACE(capture ? "captured" : "not captured");
+    SharedLogEvents events;
+    run_checks(plan_of(checks), EngineSettings{.threads = 1, .capture = capture}, events);
+    EXPECT_EQ(happenings.take(), (std::vector<std::string>{"start a", "run a", "end a passed", "start b", "run b",
+                                                           "end b passed", "start c", "run c", "end c passed"}));
+  }
+}
+
+TEST(RunChecks, MemoryRunningOutWhileTellingEndsTheRun) {
+  constexpr std::array checks{
+      CheckDescriptor{.name = "a", .run = noted<'a'>},
+      CheckDescriptor{.name = "b", .run = noted<'b'>},
+      CheckDescriptor{.name = "c", .run = noted<'c'>},
+  };
+  const auto refuse = [](std::function<void()>) -> Result<std::thread> { return Error{"no threads left"}; };
+  struct Case {
+    std::string_view failing;
+    bool workers;
+  };
+  // In each case "b" is not run: a lone worker waits for its start to be told, and the calling thread that runs
+  // the checks itself tells each end before taking the next.
+  for (const Case& test : {Case{"start b", true}, Case{"end a passed", true}, Case{"end a passed", false}}) {
+    SCOPED_TRACE(std::string{test.failing} + (test.workers ? ", one worker" : ", no worker"));
+    EngineSettings settings{.threads = 1};
+    if (!test.workers) {
+      settings.start_thread = refuse;
+    }
+    SharedLogEvents events{std::string{test.failing}, [] { throw std::bad_alloc{}; }};
+    EXPECT_THROW(run_checks(plan_of(checks), settings, events), std::bad_alloc);
+    std::vector<std::string> runs;
+    for (std::string& line : happenings.take()) {
+      if (line.starts_with("run ")) {
+        runs.push_back(std::move(line));
+      }
+    }
+    EXPECT_EQ(runs, std::vector<std::string>{"run a"});
+  }
 }
 
 }  // namespace

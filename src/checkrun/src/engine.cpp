@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -44,8 +45,13 @@ class CaptureScope {
 class Pool {
  public:
   Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
-       OutputCapture* capture)
-      : plan_{plan}, settings_{settings}, events_{events}, capture_{capture}, watch_{settings.slow_after} {}
+       OutputCapture* capture, bool serial)
+      : plan_{plan},
+        settings_{settings},
+        events_{events},
+        capture_{capture},
+        serial_{serial},
+        watch_{settings.slow_after} {}
 
   // Counted before the start, so that a worker that ends at once cannot leave the count below zero.
   void worker_starting() {
@@ -53,23 +59,28 @@ class Pool {
     ++workers_left_;
   }
 
-  void worker_not_started(std::size_t started, std::size_t wanted, std::string_view reason) {
+  void worker_not_started() {
     const std::lock_guard lock{mutex_};
     --workers_left_;
-    events_.workers_short(started, wanted, reason);
   }
 
-  void work() {
+  // Runs checks until none is left. `reporting` only on the calling thread when no worker could be started: it
+  // then makes the reports itself, between its checks.
+  void work(bool reporting = false) {
     try {
-      while (const auto index = take_next()) {
-        CheckResult result = plan_[*index].ignored ? CheckResult{plan_[*index].check, Outcome::ignored}
-                                                    : execute(*plan_[*index].check);
-        const std::lock_guard lock{mutex_};
-        watch_.finished(*index);
-        if (result.outcome == Outcome::failed && settings_.fail_fast) {
-          stopping_ = true;
+      while (const auto taken = take_next()) {
+        if (reporting) {
+          report_queued();
+        } else if (serial_ && !await_report(taken->ticket)) {
+          break;
         }
-        events_.check_finished(std::move(result));
+        const std::size_t index = taken->index;
+        CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
+                                                  : execute(*plan_[index].check);
+        finish(index, std::move(result));
+        if (reporting) {
+          report_queued();
+        }
       }
     } catch (const std::bad_alloc&) {
       // Escaping a worker would end the process; the caller rethrows once every worker has ended.
@@ -85,6 +96,8 @@ class Pool {
     const std::lock_guard lock{mutex_};
     stopping_ = true;
     out_of_memory_ = true;
+    // A lone worker waiting for its check's start to be told gives up instead of waiting for ever.
+    changed_.notify_all();
   }
 
   [[nodiscard]] bool out_of_memory() noexcept {
@@ -92,33 +105,110 @@ class Pool {
     return out_of_memory_;
   }
 
+  // Makes the workers' reports and the slow notices until every worker has ended.
   void watch() {
     std::unique_lock lock{mutex_};
-    while (workers_left_ > 0) {
-      if (const auto deadline = watch_.next_deadline()) {
-        changed_.wait_until(lock, *deadline);
-      } else {
-        changed_.wait(lock);
-      }
+    while (true) {
       for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
-        events_.check_slow(*plan_[index].check);
+        queue(Queued::Kind::slow, CheckResult{plan_[index].check});
+      }
+      report_queued(lock);
+      if (workers_left_ == 0) {
+        return;
+      }
+      const auto woken = [this] { return !queued_.empty() || workers_left_ == 0; };
+      if (const auto deadline = watch_.next_deadline()) {
+        changed_.wait_until(lock, *deadline, woken);
+      } else {
+        changed_.wait(lock, woken);
       }
     }
   }
 
  private:
-  std::optional<std::size_t> take_next() {
+  // An event waiting for the calling thread to report it; started and slow ones carry only the check.
+  struct Queued {
+    enum class Kind { started, slow, finished };
+    Kind kind;
+    CheckResult result;
+  };
+
+  struct Taken {
+    std::size_t index;
+    // What reports_made_ reaches once this check's start has been told.
+    std::uint64_t ticket;
+  };
+
+  std::optional<Taken> take_next() {
     const std::lock_guard lock{mutex_};
     if (stopping_ || next_ == plan_.size()) {
       return std::nullopt;
     }
     const std::size_t index = next_++;
-    events_.check_started(*plan_[index].check);
+    const std::uint64_t ticket = queue(Queued::Kind::started, CheckResult{plan_[index].check});
     if (!plan_[index].ignored) {
       watch_.started(index, SlowWatch::Clock::now());
+    }
+    changed_.notify_all();
+    return Taken{index, ticket};
+  }
+
+  void finish(std::size_t index, CheckResult result) {
+    const std::lock_guard lock{mutex_};
+    watch_.finished(index);
+    if (result.outcome == Outcome::failed && settings_.fail_fast) {
+      stopping_ = true;
+    }
+    queue(Queued::Kind::finished, std::move(result));
+    changed_.notify_all();
+  }
+
+  // Under the lock. Returns what reports_made_ reaches once this report is made; counted from all queued so far,
+  // since a batch being told is neither queued nor made.
+  std::uint64_t queue(Queued::Kind kind, CheckResult result) {
+    queued_.push_back(Queued{kind, std::move(result)});
+    return ++reports_queued_;
+  }
+
+  // What a lone worker's check writes past the capture, or all of it without one, must follow its started line.
+  // False when the reports have stopped for lack of memory: the check is not to run.
+  bool await_report(std::uint64_t ticket) {
+    std::unique_lock lock{mutex_};
+    changed_.wait(lock, [&] { return reports_made_ >= ticket || out_of_memory_; });
+    return reports_made_ >= ticket;
+  }
+
+  void report_queued() {
+    std::unique_lock lock{mutex_};
+    report_queued(lock);
+  }
+
+  // Reports in the order the events were queued, with the lock released, so that a slow reader of the report
+  // holds up no worker. Returns with the queue empty and the lock held.
+  void report_queued(std::unique_lock<std::mutex>& lock) {
+    while (!queued_.empty()) {
+      // Swapped rather than moved, so that both vectors keep their room and steady running allocates nothing.
+      batch_.swap(queued_);
+      lock.unlock();
+      for (Queued& event : batch_) {
+        switch (event.kind) {
+          case Queued::Kind::started:
+            events_.check_started(*event.result.check);
+            break;
+          case Queued::Kind::slow:
+            events_.check_slow(*event.result.check);
+            break;
+          case Queued::Kind::finished:
+            events_.check_finished(std::move(event.result));
+            break;
+        }
+      }
+      const std::size_t made = batch_.size();
+      batch_.clear();
+      lock.lock();
+      reports_made_ += made;
       changed_.notify_all();
     }
-    return index;
   }
 
   CheckResult execute(const CheckDescriptor& check) {
@@ -160,8 +250,15 @@ class Pool {
   EngineEvents& events_;
   OutputCapture* capture_;
 
+  bool serial_;
+
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::vector<Queued> queued_;
+  // Only the reporting thread touches it.
+  std::vector<Queued> batch_;
+  std::uint64_t reports_queued_ = 0;
+  std::uint64_t reports_made_ = 0;
   std::size_t next_ = 0;
   std::size_t workers_left_ = 0;
   bool stopping_ = false;
@@ -189,7 +286,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
     capture.emplace();
   }
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
-  Pool pool{plan, settings, events, capture ? &*capture : nullptr};
+  Pool pool{plan, settings, events, capture ? &*capture : nullptr, wanted == 1};
   std::vector<std::thread> threads;
   threads.reserve(wanted);
   try {
@@ -198,14 +295,15 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
       Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
       if (!started.ok()) {
         // Once the system has refused a thread, the next attempt would most likely fail alike.
-        pool.worker_not_started(threads.size(), wanted, started.error().reason);
+        pool.worker_not_started();
+        events.workers_short(threads.size(), wanted, started.error().reason);
         break;
       }
       threads.push_back(std::move(started).value());
     }
     if (threads.empty()) {
       pool.worker_starting();
-      pool.work();
+      pool.work(true);
     } else {
       pool.watch();
     }

@@ -14,8 +14,9 @@
 
 namespace checkrun::detail {
 
-/// What the engine tells while checks run. Calls never overlap; they come from worker threads and the
-/// calling thread, under the engine's lock, so they must not call back into the engine.
+/// What the engine tells while checks run. All calls come from the thread that called run_checks, one at a time,
+/// in the order the events happened and outside the engine's lock: a slow handler holds up no worker, except a
+/// lone worker, which runs a check only once its start has been told.
 class EngineEvents {
  public:
   virtual ~EngineEvents() = default;
@@ -51,7 +52,8 @@ struct EngineSettings {
 };
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have
-/// finished. The calling thread watches for slow checks. Workers that cannot be started are done without.
+/// finished. The calling thread makes the reports and watches for slow checks. Workers that cannot be started
+/// are done without.
 /// When memory runs out, no further check starts and, once every worker has ended, std::bad_alloc is thrown.
 void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events);
 
