@@ -1,12 +1,10 @@
 # Included from tests/CMakeLists.txt: the test that the check executable's
 # descriptors point at their names, and the whole run under memory limits.
-add_executable(cli_parse_positions_test cli_parse_positions_test.cpp cli_parse.cpp)
+ivrel_gtest(cli_parse_positions_test SOURCES cli_parse_positions_test.cpp cli_parse.cpp
+  LIBRARIES ivrel::cli ivrel::checkrun)
 target_compile_definitions(cli_parse_positions_test PRIVATE
   CLI_PARSE_NO_MAIN
   CLI_PARSE_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/cli_parse.cpp")
-target_link_libraries(cli_parse_positions_test PRIVATE ivrel::cli ivrel::checkrun GTest::gtest_main)
-project_warnings(cli_parse_positions_test)
-gtest_discover_tests(cli_parse_positions_test DISCOVERY_TIMEOUT 120)
 
 # See memory_limit.cmake: threads that cannot start, and memory that runs out
 # in the runner's own code.

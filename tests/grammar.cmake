@@ -2,29 +2,22 @@
 # ivrel grammar and binding, and the ivrel front end run as a process.
 
 # The parser on its own: test-only command trees, no ivrel knowledge.
-add_executable(parser_test ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp)
-target_link_libraries(parser_test PRIVATE ivrel::cmdline GTest::gtest_main)
-project_warnings(parser_test)
-gtest_discover_tests(parser_test DISCOVERY_TIMEOUT 120)
+ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
 
-add_executable(grammar_test
-  ${CMAKE_CURRENT_LIST_DIR}/grammar_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tree_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp)
-target_link_libraries(grammar_test PRIVATE ivrel::cli GTest::gtest_main)
+ivrel_gtest(grammar_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/grammar_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tree_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp
+  LIBRARIES ivrel::cli)
 # The goldens are read from the source tree, so that a changed help text shows
 # up as a difference against the committed file.
 target_compile_definitions(grammar_test PRIVATE
   IVREL_HELP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden/help"
   IVREL_VERSION="${PROJECT_VERSION}")
-project_warnings(grammar_test)
-gtest_discover_tests(grammar_test DISCOVERY_TIMEOUT 120)
 
-add_executable(binding_test ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp)
-target_link_libraries(binding_test PRIVATE ivrel::cli GTest::gtest_main)
-project_warnings(binding_test)
-gtest_discover_tests(binding_test DISCOVERY_TIMEOUT 120)
+ivrel_gtest(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp LIBRARIES ivrel::cli)
 
 # The front end as a user runs it: status, standard output and standard error
 # checked separately by a driver script, one test per case. The cases live in

@@ -24,7 +24,9 @@ using testing_argv::Argv;
 using testing_argv::show;
 
 std::string read_golden(std::string_view name) {
-  const std::string path = std::string(IVREL_HELP_GOLDEN_DIR) + "/" + std::string(name);
+  std::string path = IVREL_HELP_GOLDEN_DIR;
+  path += '/';
+  path += name;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     ADD_FAILURE() << "cannot read " << path;

@@ -1,6 +1,7 @@
 // The text module: UTF-8 decoding and validation, and what messages show.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,13 @@ std::string repeated(std::string_view piece, std::size_t count) {
   return out;
 }
 
+// Joined by appending: g++ 12 warns falsely about `"literal" + std::string` once inlined deeply.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view part : parts) out += part;
+  return out;
+}
+
 struct CutCase {
   const char* description;
   std::string input;
@@ -151,20 +159,21 @@ TEST(Escape, LongTextsAreCutWhereTheirEscapedFormReachesTheLimit) {
       {"printable, at the limit", std::string(256, 'a'), std::string(256, 'a'), 0},
       {"printable, one past", std::string(257, 'a'), std::string(256, 'a'), 1},
       {"a long word", std::string(128 * 1024, 'x'), std::string(256, 'x'), 130816},
-      {"a character is not split", a255 + "\xC3\xA9", a255, 2},
-      {"an escape that ends at the limit", std::string(250, 'a') + "\x1B", std::string(250, 'a') + "\\u{1b}", 0},
-      {"an escape that does not fit", std::string(251, 'a') + "\x1B" + "b", std::string(251, 'a'), 2},
+      {"a character is not split", joined({a255, "\xC3\xA9"}), a255, 2},
+      {"an escape that ends at the limit", joined({std::string(250, 'a'), "\x1B"}),
+       joined({std::string(250, 'a'), "\\u{1b}"}), 0},
+      {"an escape that does not fit", joined({std::string(251, 'a'), "\x1B", "b"}), std::string(251, 'a'), 2},
       {"controls", std::string(100, '\x1B'), repeated("\\u{1b}", 42), 58},
       {"invalid bytes", std::string(std::size_t{1} << 20, '\xFF'), repeated("\\xff", 64), (std::size_t{1} << 20) - 64},
       {"C1 controls", repeated("\xC2\x9B", 100), repeated("\\u{9b}", 42), 116},
   };
   for (const CutCase& c : cases) {
     SCOPED_TRACE(c.description);
-    const std::string note = c.left_out == 0 ? ""
-                             : "... (" + std::to_string(c.left_out) + (c.left_out == 1 ? " byte" : " bytes") +
-                                   " left out)";
-    EXPECT_EQ(text::shown(c.input), c.shown_part + note);
-    EXPECT_EQ(text::quoted(c.input), "'" + c.shown_part + "'" + note);
+    const std::string note =
+        c.left_out == 0 ? ""
+                        : joined({"... (", std::to_string(c.left_out), c.left_out == 1 ? " byte" : " bytes", " left out)"});
+    EXPECT_EQ(text::shown(c.input), joined({c.shown_part, note}));
+    EXPECT_EQ(text::quoted(c.input), joined({"'", c.shown_part, "'", note}));
     EXPECT_EQ(text::is_shown_unchanged(c.input), c.left_out == 0 && c.input == c.shown_part);
     EXPECT_LE(c.shown_part.size(), text::shown_limit);
   }

@@ -78,18 +78,38 @@ Failure bind_record(ArgMatches& m, Record& record) {
   return failure;
 }
 
-// Dispatch over a closed set of commands, comparing names in declaration order.
-template <class Set, std::size_t I = 0>
-cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
-  if constexpr (I == std::variant_size_v<Set>) {
-    return ParseError(ErrorKind::invalid_subcommand, in_result(name));
-  } else {
-    using Record = std::variant_alternative_t<I, Set>;
-    if (name != Record::command_name) return bind_variant<Set, I + 1>(name, m);
-    Record record{};
-    if (auto failure = bind_record(m, record)) return std::move(*failure);
-    return Set(std::in_place_index<I>, std::move(record));
+template <class Set, std::size_t I>
+cmdline::Result<Set> bind_alternative(ArgMatches& m) {
+  using Record = std::variant_alternative_t<I, Set>;
+  Record record{};
+  if (auto failure = bind_record(m, record)) return std::move(*failure);
+  return Set(std::in_place_index<I>, std::move(record));
+}
+
+// The commands of a set by name, in declaration order, each with its own binder: a table rather than
+// a chain of calls, so that the result is moved once, not once per alternative tried.
+template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
+struct Alternatives;
+
+template <class Set, std::size_t... I>
+struct Alternatives<Set, std::index_sequence<I...>> {
+  static constexpr std::string_view names[] = {std::variant_alternative_t<I, Set>::command_name...};
+  static constexpr cmdline::Result<Set> (*binders[])(ArgMatches&) = {&bind_alternative<Set, I>...};
+
+  static constexpr const std::string_view* find(std::string_view name) {
+    for (const std::string_view& candidate : names) {
+      if (candidate == name) return &candidate;
+    }
+    return nullptr;
   }
+};
+
+template <class Set>
+cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
+  using Table = Alternatives<Set>;
+  const std::string_view* found = Table::find(name);
+  if (!found) return ParseError(ErrorKind::invalid_subcommand, in_result(name));
+  return Table::binders[static_cast<std::size_t>(found - Table::names)](m);
 }
 
 template <class Set>
@@ -101,15 +121,10 @@ cmdline::Result<Set> bind_set(ArgMatches& parent) {
   return bind_variant<Set>(sub->name, sub->matches);
 }
 
-template <class Set, std::size_t... I>
-bool names_any(std::string_view name, std::index_sequence<I...>) {
-  return ((name == std::variant_alternative_t<I, Set>::command_name) || ...);
-}
-
 }  // namespace
 
 bool has_command(std::string_view name) noexcept {
-  return names_any<Commands>(name, std::make_index_sequence<std::variant_size_v<Commands>>{});
+  return Alternatives<Commands>::find(name) != nullptr;
 }
 
 cmdline::Result<Commands> bind_commands(ArgMatches parent) { return bind_set<Commands>(parent); }
