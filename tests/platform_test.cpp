@@ -1,10 +1,14 @@
 // UTF-16 command lines and UTF-8 output conversions (the Windows paths use
-// them; the conversions themselves are plain code, tested everywhere).
+// them; the conversions themselves are plain code, tested everywhere), and
+// paths as the system spells them, each case with what POSIX and what Windows
+// expect.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/path.h"
 
 namespace {
 
@@ -46,6 +50,69 @@ TEST(PlatformConversion, Utf8ToUtf16) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(platform::to_utf16(c.utf8), c.wide);
+  }
+}
+
+struct SeparatorCase {
+  std::string_view path;
+  std::string_view posix;
+  std::string_view windows;
+
+  [[nodiscard]] std::string_view expected() const { return platform::kBackslashSeparates ? windows : posix; }
+};
+
+TEST(PlatformPath, LastComponentEndsAtTheSystemsSeparators) {
+  constexpr SeparatorCase cases[] = {
+      {"tool", "tool", "tool"},
+      {"", "", ""},
+      {"some/dir/tool", "tool", "tool"},
+      {"/usr/bin/tool", "tool", "tool"},
+      {"C:\\tools\\tool.exe", "C:\\tools\\tool.exe", "tool.exe"},
+      {"dir\\sub/tool", "tool", "tool"},
+      {"dir/sub\\tool", "sub\\tool", "tool"},
+      {"dir/", "", ""},
+      {"dir\\", "dir\\", ""},
+      {"/", "", ""},
+      {"my tool", "my tool", "my tool"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::last_component(c.path), c.expected());
+  }
+}
+
+TEST(PlatformPath, NativePathWritesTheSystemsSeparator) {
+  constexpr SeparatorCase cases[] = {
+      {"", "", ""},
+      {"fixture.cpp", "fixture.cpp", "fixture.cpp"},
+      {"tests/checkrun/fixture.cpp", "tests/checkrun/fixture.cpp", "tests\\checkrun\\fixture.cpp"},
+      {"/abs//double/", "/abs//double/", "\\abs\\\\double\\"},
+      // A backslash already there stays; nothing turns it into '/'.
+      {"mixed\\sep/x", "mixed\\sep/x", "mixed\\sep\\x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::native_path(std::string{c.path}), c.expected());
+  }
+  EXPECT_EQ(platform::kNativeSeparator, platform::kBackslashSeparates ? '\\' : '/');
+}
+
+// Read back as UTF-16 the path names the same characters on every system; a
+// conversion through the code page would make two characters of each
+// non-ASCII byte pair on Windows.
+TEST(PlatformPath, PathFromUtf8KeepsTheCharacters) {
+  const Utf16Case cases[] = {
+      {"ascii", u"notes/body.txt", "notes/body.txt"},
+      {"two bytes", u"caf\u00e9.txt", "caf\xc3\xa9.txt"},
+      {"three bytes", u"\u65e5\u672c/\u8a9e", "\xe6\x97\xa5\xe6\x9c\xac/\xe8\xaa\x9e"},
+      {"four bytes", u"\U0001F600", "\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = platform::path_from_utf8(c.utf8);
+    EXPECT_EQ(path.u16string(), c.wide);
+    const std::u8string utf8 = path.u8string();
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), c.utf8);
   }
 }
 
