@@ -1,14 +1,20 @@
 // UTF-16 command lines and UTF-8 output conversions (the Windows paths use
 // them; the conversions themselves are plain code, tested everywhere), and
 // paths as the system spells them, each case with what POSIX and what Windows
-// expect.
+// expect; C streams that write "\n" as it is.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "ivrel/platform/console.h"
 #include "ivrel/platform/path.h"
+#include "ivrel/platform/streams.h"
 
 namespace {
 
@@ -114,6 +120,41 @@ TEST(PlatformPath, PathFromUtf8KeepsTheCharacters) {
     const std::u8string utf8 = path.u8string();
     EXPECT_EQ(std::string(utf8.begin(), utf8.end()), c.utf8);
   }
+}
+
+// The bytes that `write` leaves in a file opened in the C runtime's text mode.
+template <class Write>
+std::string written_in_text_mode(Write write) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ivrel_platform_test_" + std::to_string(std::random_device{}()));
+  std::FILE* file = std::fopen(path.string().c_str(), "w");
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  write(file);
+  std::fclose(file);
+  std::ifstream in{path, std::ios::binary};
+  std::string bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+  in.close();
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// What text mode makes of "\n" is the system's ("\r\n" on Windows); the
+// guarded lines must stay "\n" even while still buffered when the guard ends,
+// and text mode must come back after it.
+TEST(PlatformStreams, BinaryModeWritesNewlinesAsTheyAreWhileAlive) {
+  const std::string text_mode_newline = written_in_text_mode([](std::FILE* file) { std::fputs("\n", file); });
+  ASSERT_FALSE(text_mode_newline.empty());
+  const std::string bytes = written_in_text_mode([](std::FILE* file) {
+    {
+      const platform::BinaryMode binary{file};
+      std::fputs("a\nb\n", file);
+    }
+    std::fputs("after\n", file);
+  });
+  EXPECT_EQ(bytes, "a\nb\nafter" + text_mode_newline);
 }
 
 }  // namespace
