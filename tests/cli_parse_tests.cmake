@@ -4,7 +4,7 @@ add_executable(cli_parse_positions_test cli_parse_positions_test.cpp cli_parse.c
 target_compile_definitions(cli_parse_positions_test PRIVATE
   CLI_PARSE_NO_MAIN
   CLI_PARSE_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/cli_parse.cpp")
-target_link_libraries(cli_parse_positions_test PRIVATE ivrel::cli ivrel::checkrun GTest::gtest_main)
+target_link_libraries(cli_parse_positions_test PRIVATE ivrel::cli ivrel::checkrun ivrel::platform GTest::gtest_main)
 project_warnings(cli_parse_positions_test)
 gtest_discover_tests(cli_parse_positions_test DISCOVERY_TIMEOUT 120)
 
