@@ -57,7 +57,7 @@ function(ivrel_pkgconfig module description requires libs)
 endfunction()
 
 ivrel_pkgconfig(ivrel-cmdline "A declarative command-line parser" ""
-  "-livrel_cmdline -livrel_text")
+  "-livrel_cmdline -livrel_platform -livrel_text")
 ivrel_pkgconfig(ivrel-cli "The ivrel command grammar: typed records from a command line" "ivrel-cmdline"
   "-livrel_cli")
 ivrel_pkgconfig(ivrel-checkrun "A small test runner for constant lists of checks" ""

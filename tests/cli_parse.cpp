@@ -16,16 +16,15 @@
 #include "ivrel/cli/cli.h"
 #include "ivrel/cli/debug_text.h"
 #include "ivrel/cli/render.h"
+#include "ivrel/platform/path.h"
 
 namespace {
 
 using checkrun::SourceLocation;
 
-#ifdef _WIN32
-constexpr std::string_view kSourcePath = "tests\\cli_parse.cpp";
-#else
-constexpr std::string_view kSourcePath = "tests/cli_parse.cpp";
-#endif
+// Written as failure positions are shown, with the system's separator.
+constexpr std::string_view kSourcePath =
+    platform::kBackslashSeparates ? "tests\\cli_parse.cpp" : "tests/cli_parse.cpp";
 
 // Every check is declared as `constexpr Check NAME{"NAME", __LINE__, ...}`; its name
 // starts right after this prefix.

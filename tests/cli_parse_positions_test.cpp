@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivrel/checkrun/check_descriptor.h"
+#include "ivrel/platform/path.h"
 
 std::span<const checkrun::CheckDescriptor* const> cli_parse_checks();
 
@@ -42,11 +43,7 @@ TEST(CliParseDescriptors, PositionsHoldTheNames) {
 }
 
 TEST(CliParseDescriptors, SourcePathUsesThePlatformSeparator) {
-#ifdef _WIN32
-  const std::string_view expected = "tests\\cli_parse.cpp";
-#else
-  const std::string_view expected = "tests/cli_parse.cpp";
-#endif
+  const std::string expected = platform::native_path("tests/cli_parse.cpp");
   for (const auto* check : cli_parse_checks()) EXPECT_EQ(check->source_path, expected);
 }
 

@@ -1,7 +1,7 @@
 # Included from tests/CMakeLists.txt: the test that the check executable's
 # descriptors point at their names, and the whole run under memory limits.
 ivrel_gtest(cli_parse_positions_test SOURCES cli_parse_positions_test.cpp cli_parse.cpp
-  LIBRARIES ivrel::cli ivrel::checkrun)
+  LIBRARIES ivrel::cli ivrel::checkrun ivrel::platform)
 target_compile_definitions(cli_parse_positions_test PRIVATE
   CLI_PARSE_NO_MAIN
   CLI_PARSE_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/cli_parse.cpp")

@@ -1,10 +1,20 @@
 // UTF-16 command lines and UTF-8 output conversions (the Windows paths use
-// them; the conversions themselves are plain code, tested everywhere).
+// them; the conversions themselves are plain code, tested everywhere), and
+// paths as the system spells them, each case with what POSIX and what Windows
+// expect; C streams that write "\n" as it is.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/path.h"
+#include "ivrel/platform/streams.h"
 
 namespace {
 
@@ -47,6 +57,104 @@ TEST(PlatformConversion, Utf8ToUtf16) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(platform::to_utf16(c.utf8), c.wide);
   }
+}
+
+struct SeparatorCase {
+  std::string_view path;
+  std::string_view posix;
+  std::string_view windows;
+
+  [[nodiscard]] std::string_view expected() const { return platform::kBackslashSeparates ? windows : posix; }
+};
+
+TEST(PlatformPath, LastComponentEndsAtTheSystemsSeparators) {
+  constexpr SeparatorCase cases[] = {
+      {"tool", "tool", "tool"},
+      {"", "", ""},
+      {"some/dir/tool", "tool", "tool"},
+      {"/usr/bin/tool", "tool", "tool"},
+      {"C:\\tools\\tool.exe", "C:\\tools\\tool.exe", "tool.exe"},
+      {"dir\\sub/tool", "tool", "tool"},
+      {"dir/sub\\tool", "sub\\tool", "tool"},
+      {"dir/", "", ""},
+      {"dir\\", "dir\\", ""},
+      {"/", "", ""},
+      {"my tool", "my tool", "my tool"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::last_component(c.path), c.expected());
+  }
+}
+
+TEST(PlatformPath, NativePathWritesTheSystemsSeparator) {
+  constexpr SeparatorCase cases[] = {
+      {"", "", ""},
+      {"fixture.cpp", "fixture.cpp", "fixture.cpp"},
+      {"tests/checkrun/fixture.cpp", "tests/checkrun/fixture.cpp", "tests\\checkrun\\fixture.cpp"},
+      {"/abs//double/", "/abs//double/", "\\abs\\\\double\\"},
+      // A backslash already there stays; nothing turns it into '/'.
+      {"mixed\\sep/x", "mixed\\sep/x", "mixed\\sep\\x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::native_path(std::string{c.path}), c.expected());
+  }
+  EXPECT_EQ(platform::kNativeSeparator, platform::kBackslashSeparates ? '\\' : '/');
+}
+
+// Read back as UTF-16 the path names the same characters on every system; a
+// conversion through the code page would make two characters of each
+// non-ASCII byte pair on Windows.
+TEST(PlatformPath, PathFromUtf8KeepsTheCharacters) {
+  const Utf16Case cases[] = {
+      {"ascii", u"notes/body.txt", "notes/body.txt"},
+      {"two bytes", u"caf\u00e9.txt", "caf\xc3\xa9.txt"},
+      {"three bytes", u"\u65e5\u672c/\u8a9e", "\xe6\x97\xa5\xe6\x9c\xac/\xe8\xaa\x9e"},
+      {"four bytes", u"\U0001F600", "\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = platform::path_from_utf8(c.utf8);
+    EXPECT_EQ(path.u16string(), c.wide);
+    const std::u8string utf8 = path.u8string();
+    EXPECT_EQ(std::string(utf8.begin(), utf8.end()), c.utf8);
+  }
+}
+
+// The bytes that `write` leaves in a file opened in the C runtime's text mode.
+template <class Write>
+std::string written_in_text_mode(Write write) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("ivrel_platform_test_" + std::to_string(std::random_device{}()));
+  std::FILE* file = std::fopen(path.string().c_str(), "w");
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot open " << path;
+    return {};
+  }
+  write(file);
+  std::fclose(file);
+  std::ifstream in{path, std::ios::binary};
+  std::string bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+  in.close();
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// What text mode makes of "\n" is the system's ("\r\n" on Windows); the
+// guarded lines must stay "\n" even while still buffered when the guard ends,
+// and text mode must come back after it.
+TEST(PlatformStreams, BinaryModeWritesNewlinesAsTheyAreWhileAlive) {
+  const std::string text_mode_newline = written_in_text_mode([](std::FILE* file) { std::fputs("\n", file); });
+  ASSERT_FALSE(text_mode_newline.empty());
+  const std::string bytes = written_in_text_mode([](std::FILE* file) {
+    {
+      const platform::BinaryMode binary{file};
+      std::fputs("a\nb\n", file);
+    }
+    std::fputs("after\n", file);
+  });
+  EXPECT_EQ(bytes, "a\nb\nafter" + text_mode_newline);
 }
 
 }  // namespace

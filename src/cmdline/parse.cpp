@@ -9,6 +9,7 @@
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
 #include "internal/number.h"
+#include "ivrel/platform/path.h"
 #include "ivrel/text/utf8.h"
 
 namespace cmdline {
@@ -365,13 +366,7 @@ std::string_view program_name(std::span<const std::string_view> args,
   if (args.empty() || args.front().empty() || !text::is_valid_utf8(args.front())) {
     return fallback;
   }
-  std::string_view name = args.front();
-#ifdef _WIN32
-  const auto slash = name.find_last_of("/\\");
-#else
-  const auto slash = name.rfind('/');
-#endif
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  const std::string_view name = platform::last_component(args.front());
   return name.empty() ? fallback : name;
 }
 

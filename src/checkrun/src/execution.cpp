@@ -3,20 +3,11 @@
 #include <exception>
 
 #include "check_failure.h"
+#include "ivrel/platform/path.h"
 
 namespace checkrun::detail {
 
 namespace {
-
-// Positions are shown with the platform's separator, as the descriptors' paths are.
-std::string native_path(std::string path) {
-#if defined(_WIN32)
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-#endif
-  return path;
-}
 
 Failure at_descriptor(const CheckDescriptor& check, std::string message, bool thrown) {
   return Failure{std::move(message), std::string{check.source_path}, check.start_line, check.start_col, thrown};
@@ -37,8 +28,10 @@ std::optional<Failure> attempt_check(const CheckDescriptor& check) {
     }
     return std::nullopt;
   } catch (const CheckFailure& failure) {
-    return Failure{failure.message(), native_path(failure.where().file_name()), static_cast<unsigned>(failure.where().line()),
-                   static_cast<unsigned>(failure.where().column()), true};
+    // Shown with the system's separator, as the descriptors' paths are.
+    return Failure{failure.message(), platform::native_path(failure.where().file_name()),
+                   static_cast<unsigned>(failure.where().line()), static_cast<unsigned>(failure.where().column()),
+                   true};
   } catch (const std::exception& error) {
     return at_descriptor(check, std::string{"check threw an exception: "} + error.what(), true);
   } catch (...) {

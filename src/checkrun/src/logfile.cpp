@@ -3,15 +3,15 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "ivrel/platform/path.h"
 #include "last_error.h"
 
 namespace checkrun::detail {
 
 Result<Logfile> Logfile::open(std::string_view utf8_path) {
-  // Through char8_t so that the path stays UTF-8 where narrow strings are in another code page.
-  const std::u8string path_text(utf8_path.begin(), utf8_path.end());
+  const std::filesystem::path path = platform::path_from_utf8(utf8_path);
   errno = 0;
-  std::ofstream stream{std::filesystem::path{path_text}, std::ios::binary | std::ios::trunc};
+  std::ofstream stream{path, std::ios::binary | std::ios::trunc};
   if (!stream) {
     return Error{last_error().message()};
   }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/streams.h"
 #include "ivrel/text/escape.h"
 
-#include "binary_streams.h"
 #include "console.h"
 #include "engine.h"
 #include "environment.h"
@@ -104,7 +104,8 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     return refuse("cannot open the null device in place of a closed standard stream: " + error.message());
   }
   // The report is byte-exact on every platform.
-  const detail::BinaryStandardStreams binary_streams;
+  const platform::BinaryMode binary_stdout{stdout};
+  const platform::BinaryMode binary_stderr{stderr};
   const std::string_view program = args.empty() ? std::string_view{} : args.front();
   const auto env = detail::read_environment();
   const auto parsed = detail::parse_options(args.empty() ? args : args.subspan(1), env);
