@@ -90,6 +90,19 @@ ParseError unrecognized_subcommand(std::string_view word) {
   return {ErrorKind::invalid_subcommand, "unrecognized subcommand " + text::quoted(word)};
 }
 
+std::string conversion_reason(detail::ConversionFault fault, ValueType type) {
+  switch (fault) {
+    case detail::ConversionFault::none: break;
+    case detail::ConversionFault::empty: return "an empty text is not a number";
+    case detail::ConversionFault::no_digits: return "no digits";
+    case detail::ConversionFault::not_decimal: return "only decimal digits are allowed";
+    case detail::ConversionFault::too_large:
+      return "the number is larger than " + std::to_string(detail::largest(type));
+    case detail::ConversionFault::not_boolean: return "expected true or false";
+  }
+  return {};
+}
+
 ParseError invalid_value(std::string_view value, const Arg& arg, std::string_view reason) {
   return {ErrorKind::invalid_value, "invalid value " + text::quoted(value) + " for " + arg_shown(arg) +
                                         ": " + std::string(reason)};

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 
@@ -12,6 +13,9 @@ namespace cmdline::internal {
 
 /// How an argument is named in messages: "--timeout <TIMEOUT>", "<ID>", "[MESSAGE]...".
 void append_arg_display(std::string& out, const Arg& arg);
+
+/// Why a text does not convert under `type`: "only decimal digits are allowed".
+std::string conversion_reason(detail::ConversionFault fault, ValueType type);
 
 ParseError unknown_argument(std::string_view word);
 ParseError unrecognized_subcommand(std::string_view word);
