@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/help.h"
@@ -94,6 +95,7 @@ constexpr Command tool{.name = "tool",
                        .version = "2.0",
                        .help_on_missing_input = true,
                        .subcommands = tool_commands};
+static_assert(cmdline::is_well_formed(tool));
 
 const Command& command_named(const Command& parent, std::string_view name) {
   for (const Command& sub : parent.subcommands) {

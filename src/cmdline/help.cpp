@@ -6,6 +6,7 @@
 
 #include "internal/builtins.h"
 #include "internal/errors.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {
@@ -19,6 +20,7 @@ constexpr Arg kHelpCommandArgs[] = {
      .help = "Print help for the subcommand(s)"},
 };
 constexpr Command kHelpCommand{.name = "help", .about = kHelpCommandAbout, .args = kHelpCommandArgs};
+static_assert(is_well_formed(kHelpCommand));
 
 struct Entry {
   std::string left;
