@@ -12,6 +12,7 @@
 #include "ivrel/cli/bind.h"
 #include "ivrel/cli/cli.h"
 #include "ivrel/cli/render.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/parse.h"
@@ -72,6 +73,7 @@ constexpr Command loose_commands[] = {
 
 // No help on missing input, so that a parse without any command succeeds.
 constexpr Command loose_root{.name = "ivrel", .subcommands = loose_commands};
+static_assert(cmdline::is_well_formed(loose_root));
 
 cmdline::ParseResult parse_loose(const Argv& argv) {
   auto parsed = cmdline::parse(loose_root, argv.span());
@@ -236,6 +238,10 @@ constexpr Command unknown_mode_commands[] = {{.name = "setup", .args = setup_wit
 constexpr Command mismatched_setup_root{.name = "ivrel", .subcommands = mismatched_setup};
 constexpr Command mismatched_root{.name = "ivrel", .subcommands = mismatched_commands};
 constexpr Command unknown_mode_root{.name = "ivrel", .subcommands = unknown_mode_commands};
+// They disagree with the records, not with the parser.
+static_assert(cmdline::is_well_formed(mismatched_setup_root));
+static_assert(cmdline::is_well_formed(mismatched_root));
+static_assert(cmdline::is_well_formed(unknown_mode_root));
 
 struct MismatchCase {
   const Command* root;

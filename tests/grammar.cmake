@@ -4,6 +4,27 @@
 # The parser on its own: test-only command trees, no ivrel knowledge.
 ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
 
+ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
+  LIBRARIES ivrel::cmdline)
+
+# A malformed tree stops its build: the same source built with and without the
+# mistake, outside ALL, by CTest. They build in this tree, so one at a time.
+foreach(variant IN ITEMS refused accepted)
+  add_library(definition_check_${variant} OBJECT EXCLUDE_FROM_ALL
+    ${CMAKE_CURRENT_LIST_DIR}/definition_check_compile.cpp)
+  target_link_libraries(definition_check_${variant} PRIVATE ivrel::cmdline)
+  project_warnings(definition_check_${variant})
+endforeach()
+target_compile_definitions(definition_check_refused PRIVATE IVREL_BROKEN_TREE)
+add_test(NAME definition_check.compile_refused
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_refused
+    -DCONFIG=$<CONFIG> -DPROBLEM=duplicate_long_name -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+add_test(NAME definition_check.compile_accepted
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_accepted
+    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+set_tests_properties(definition_check.compile_refused definition_check.compile_accepted
+  PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+
 ivrel_gtest(grammar_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/grammar_test.cpp

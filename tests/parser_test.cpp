@@ -11,6 +11,7 @@
 
 #include "argv.h"
 #include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/help.h"
@@ -95,6 +96,7 @@ constexpr Command tool{.name = "tool",
                        .version = "2.0",
                        .help_on_missing_input = true,
                        .subcommands = tool_commands};
+static_assert(cmdline::is_well_formed(tool));
 
 const Command& command_named(const Command& parent, std::string_view name) {
   for (const Command& sub : parent.subcommands) {

@@ -1,5 +1,7 @@
 // The ivrel command tree checked against its naming conventions and against
 // the records it binds into, so that a definition and its record cannot drift apart.
+// What every tree must satisfy (no clashing names, positions 1..n, defaults
+// that convert) is checked where the tree is defined, by cmdline/check.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,43 +55,15 @@ std::string variant_name_for(std::string_view command_name) {
   return out;
 }
 
-void check_names_at_level(const Command& parent, const std::string& path) {
-  std::set<std::string_view> seen;
-  for (const Command& sub : parent.subcommands) {
-    EXPECT_TRUE(seen.insert(sub.name).second) << path << ": name '" << sub.name << "' twice";
-    for (const std::string_view alias : sub.aliases) {
-      EXPECT_TRUE(seen.insert(alias).second) << path << ": alias '" << alias << "' clashes";
-    }
-    EXPECT_NE(sub.name, "help") << path << ": would shadow the help subcommand";
-    check_names_at_level(sub, path + " " + std::string(sub.name));
-  }
-}
-
 void check_argument_conventions(const Command& command, const std::string& path) {
-  std::set<std::string_view> ids;
-  std::vector<std::uint16_t> positions;
-  std::uint16_t last_position = 0;
   for (const Arg& arg : command.args) {
     SCOPED_TRACE(path + " " + std::string(arg.id));
-    EXPECT_TRUE(ids.insert(arg.id).second) << "identifier given twice";
     EXPECT_EQ(arg.value_name, upper(arg.id));
     if (arg.is_positional()) {
-      positions.push_back(arg.index);
-      last_position = std::max(last_position, arg.index);
       EXPECT_TRUE(arg.long_name.empty());
       EXPECT_EQ(arg.short_name, '\0');
     } else {
       EXPECT_EQ(arg.long_name, dashed(arg.id));
-    }
-  }
-  std::sort(positions.begin(), positions.end());
-  for (std::size_t i = 0; i < positions.size(); ++i) {
-    EXPECT_EQ(static_cast<std::size_t>(positions[i]), i + 1) << path << ": positions must run 1..n without gaps";
-  }
-  for (const Arg& arg : command.args) {
-    if (arg.trailing) {
-      EXPECT_TRUE(arg.is_positional() && arg.index == last_position)
-          << path << ": the trailing list " << arg.id << " must be the last positional";
     }
   }
   // The one short option of the grammar.
@@ -241,7 +215,6 @@ TEST(CommandTree, FollowsConventionsAndMatchesTheRecords) {
   EXPECT_TRUE(root.groups[0].multiple);
   EXPECT_FALSE(root.groups[0].required);
 
-  check_names_at_level(root, "ivrel");
   check_set(shapes_of<cli::Commands>(), root, "ivrel");
 
   // Only the four commands the tool spawns for itself carry the underscore.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <ivrel/cmdline/check.h>
 #include <ivrel/cmdline/matches.h>
 #include <ivrel/cmdline/parse.h>
 
@@ -40,6 +41,8 @@ constexpr Command kNotes{.name = "notes",
                          .help_on_missing_input = true,
                          .subcommand_required = true,
                          .subcommands = kCommands};
+// A mistake in the tree, such as two options of one name, stops the build here.
+static_assert(cmdline::is_well_formed(kNotes));
 
 std::string describe_add(cmdline::ArgMatches matches) {
   std::string text;

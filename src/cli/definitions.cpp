@@ -2,6 +2,7 @@
 // names and defaults are part of the tool's interface: change none of them
 // without changing the records in commands.h (a test checks they agree).
 #include "ivrel/cli/cli.h"
+#include "ivrel/cmdline/check.h"
 
 namespace cli {
 namespace {
@@ -349,6 +350,7 @@ constexpr Command root{
     .groups = root_group,
     .subcommands = top_level_commands,
 };
+static_assert(cmdline::is_well_formed(root));
 
 }  // namespace
 

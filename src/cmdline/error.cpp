@@ -6,7 +6,7 @@
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
-#include "internal/arg_display.h"
+#include "internal/wording.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {
@@ -67,6 +67,19 @@ void append_arg_display(std::string& out, const Arg& arg) {
     out += '>';
     if (arg.multiple) out += "...";
   }
+}
+
+std::string conversion_reason(detail::ConversionFault fault, ValueType type) {
+  switch (fault) {
+    case detail::ConversionFault::none: break;
+    case detail::ConversionFault::empty: return "an empty text is not a number";
+    case detail::ConversionFault::no_digits: return "no digits";
+    case detail::ConversionFault::not_decimal: return "only decimal digits are allowed";
+    case detail::ConversionFault::too_large:
+      return "the number is larger than " + std::to_string(detail::largest(type));
+    case detail::ConversionFault::not_boolean: return "expected true or false";
+  }
+  return {};
 }
 
 }  // namespace internal

@@ -1,16 +1,18 @@
 // The wording and layout of help, usage and version texts.
 #include "ivrel/cmdline/help.h"
 
-#include "ivrel/cmdline/builtins.h"
-
 #include <algorithm>
 #include <vector>
 
-#include "internal/arg_display.h"
+#include "ivrel/cmdline/builtins.h"
+#include "internal/wording.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/text/escape.h"
 
 namespace cmdline {
 namespace {
+
+static_assert(is_well_formed(help_command));
 
 struct Entry {
   std::string left;

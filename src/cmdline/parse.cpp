@@ -3,12 +3,11 @@
 // defaults when matching leaves it, for a subcommand or at the end.
 #include "ivrel/cmdline/parse.h"
 
-#include <limits>
 #include <optional>
 
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
-#include "internal/number.h"
+#include "internal/wording.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/text/utf8.h"
 
@@ -177,31 +176,18 @@ class Matcher {
     value.arg = index;
     value.source = source;
     value.text = text;
+    detail::Converted converted;
+    if (const auto fault = detail::convert(arg.type, text, converted);
+        fault != detail::ConversionFault::none) {
+      const std::string reason = internal::conversion_reason(fault, arg.type);
+      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason});
+    }
     switch (arg.type) {
       case ValueType::text:
-      case ValueType::path:
-        break;
-      case ValueType::boolean:
-        if (text == "true") {
-          value.flag = true;
-        } else if (text == "false") {
-          value.flag = false;
-        } else {
-          return fail_with(ErrorKind::invalid_value,
-                           {.argument = &arg, .value = text, .reason = "expected true or false"});
-        }
-        break;
+      case ValueType::path: break;
+      case ValueType::boolean: value.flag = converted.flag; break;
       case ValueType::u64:
-      case ValueType::u32: {
-        const std::uint64_t max = arg.type == ValueType::u32
-                                      ? std::numeric_limits<std::uint32_t>::max()
-                                      : std::numeric_limits<std::uint64_t>::max();
-        std::string reason;
-        if (!internal::parse_unsigned(text, max, value.number, &reason)) {
-          return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason});
-        }
-        break;
-      }
+      case ValueType::u32: value.number = converted.number; break;
     }
     if (source == ValueSource::command_line) {
       given_[index] = 1;

@@ -1,0 +1,127 @@
+// The run-time side of the definition check: problems kept and worded.
+#include "ivrel/cmdline/check.h"
+
+#include "internal/wording.h"
+
+namespace cmdline {
+namespace {
+
+std::string quoted(std::string_view text) {
+  std::string out = "'";
+  out += text;
+  out += '\'';
+  return out;
+}
+
+std::string_view type_name(ValueType type) noexcept {
+  switch (type) {
+    case ValueType::text: return "text";
+    case ValueType::boolean: return "boolean";
+    case ValueType::u64: return "u64";
+    case ValueType::u32: return "u32";
+    case ValueType::path: return "path";
+  }
+  return "unknown";
+}
+
+std::string subcommand_name_problem(const DefinitionProblem& p) {
+  std::string out = "subcommand " + quoted(p.subject) + ": ";
+  // No other subcommand: this one repeats a word of its own.
+  if (p.other.empty()) return out + quoted(p.name) + " given twice among its name and aliases";
+  out += p.name == p.subject ? "name " : "alias ";
+  return out + quoted(p.name) + " also used by " + quoted(p.other);
+}
+
+// What is wrong, after "argument 'id': ".
+std::string argument_problem(const DefinitionProblem& p) {
+  switch (p.kind) {
+    case ProblemKind::duplicate_argument_id: return "id also used by an earlier argument";
+    case ProblemKind::duplicate_long_name:
+      return "long name " + quoted("--" + std::string(p.name)) + " also used by " + quoted(p.other);
+    case ProblemKind::duplicate_short_name:
+      return "short name " + quoted("-" + std::string(p.name)) + " also used by " + quoted(p.other);
+    case ProblemKind::duplicate_position:
+      return "position " + std::to_string(p.position) + " also taken by " + quoted(p.other);
+    case ProblemKind::position_gap:
+      return "position " + std::to_string(p.position) + " leaves a gap: " +
+             std::to_string(p.positionals) + " positionals take positions 1.." +
+             std::to_string(p.positionals);
+    case ProblemKind::list_not_last:
+      return "takes every later word, so " + quoted(p.other) + " after it is never reached";
+    case ProblemKind::trailing_without_list:
+      return "trailing, but only a positional with several values (multiple) is a trailing list";
+    case ProblemKind::invalid_default: {
+      detail::Converted converted;
+      const auto fault = detail::convert(p.type, p.name, converted);
+      return "default " + quoted(p.name) + " does not convert to " +
+             std::string(type_name(p.type)) + ": " + internal::conversion_reason(fault, p.type);
+    }
+    case ProblemKind::required_with_default:
+      return "required, so its default " + quoted(p.name) + " is never used";
+    case ProblemKind::flag_with_default:
+      return "a flag, so its default " + quoted(p.name) + " is never used";
+    case ProblemKind::shadows_builtin_option:
+      return quoted((p.name.size() == 1 ? "-" : "--") + std::string(p.name)) + " hides the built-in option";
+    case ProblemKind::duplicate_subcommand_name:
+    case ProblemKind::unknown_group_member:
+    case ProblemKind::shadows_help_subcommand: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string CommandPath::text() const {
+  std::string out(command_->name);
+  for (const CommandPath* up = parent_; up; up = up->parent_) {
+    out.insert(0, " ");
+    out.insert(0, up->command_->name);
+  }
+  return out;
+}
+
+std::vector<DefinitionProblem> check(const Command& root) {
+  std::vector<DefinitionProblem> problems;
+  for_each_problem(root, [&](const CommandPath& where, const Problem& problem) {
+    problems.push_back({problem, where.text()});
+  });
+  return problems;
+}
+
+std::string describe(const DefinitionProblem& problem) {
+  std::string out = problem.command + ": ";
+  switch (problem.kind) {
+    case ProblemKind::duplicate_subcommand_name: return out + subcommand_name_problem(problem);
+    case ProblemKind::shadows_help_subcommand:
+      out += "subcommand " + quoted(problem.subject) + ": ";
+      if (problem.name != problem.subject) out += "alias " + quoted(problem.name) + " ";
+      return out + "hides the built-in help subcommand";
+    case ProblemKind::unknown_group_member:
+      return out + "group " + quoted(problem.subject) + ": member " + quoted(problem.name) +
+             " names no argument";
+    default:
+      return out + "argument " + quoted(problem.subject) + ": " + argument_problem(problem);
+  }
+}
+
+std::string_view kind_name(ProblemKind kind) noexcept {
+  switch (kind) {
+    case ProblemKind::duplicate_subcommand_name: return "duplicate_subcommand_name";
+    case ProblemKind::duplicate_argument_id: return "duplicate_argument_id";
+    case ProblemKind::duplicate_long_name: return "duplicate_long_name";
+    case ProblemKind::duplicate_short_name: return "duplicate_short_name";
+    case ProblemKind::duplicate_position: return "duplicate_position";
+    case ProblemKind::position_gap: return "position_gap";
+    case ProblemKind::list_not_last: return "list_not_last";
+    case ProblemKind::trailing_without_list: return "trailing_without_list";
+    case ProblemKind::invalid_default: return "invalid_default";
+    case ProblemKind::required_with_default: return "required_with_default";
+    case ProblemKind::flag_with_default: return "flag_with_default";
+    case ProblemKind::unknown_group_member: return "unknown_group_member";
+    case ProblemKind::shadows_builtin_option: return "shadows_builtin_option";
+    case ProblemKind::shadows_help_subcommand: return "shadows_help_subcommand";
+  }
+  return "unknown";
+}
+
+}  // namespace cmdline

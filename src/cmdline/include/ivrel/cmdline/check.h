@@ -1,0 +1,357 @@
+// The check of a command tree's definition: every mistake that matching would
+// pass over silently, or resolve by an accident of order, named for a person.
+//
+// The check is constexpr and allocates nothing, so a constant tree is checked
+// where it is defined:
+//
+//   constexpr cmdline::Arg kArgs[] = {
+//       {.id = "all", .value_name = "ALL", .long_name = "all"},
+//       {.id = "any", .value_name = "ANY", .long_name = "all"},
+//   };
+//   constexpr cmdline::Command kStop{.name = "stop", .args = kArgs};
+//   static_assert(cmdline::is_well_formed(kStop));
+//
+// In constant evaluation a malformed tree gives no `false` but an error naming
+// the first problem's kind: the evaluation reaches a function of that name that
+// is not constexpr, and g++ and clang both name it ("call to non-'constexpr'
+// function 'void cmdline::malformed::duplicate_long_name()'"). At run time
+// `check` lists every problem and `describe` words one:
+//
+//   for (const auto& problem : cmdline::check(kStop)) {
+//     std::cerr << cmdline::describe(problem) << '\n';  // stop: argument 'any': long name
+//   }                                                   // '--all' also used by 'all'
+//
+// Each command of the tree is checked on its own, as matching sees it: its
+// arguments in order, then its groups, then the names of its subcommands, then
+// each subcommand in turn.
+//
+// The built-ins count as taken names. Matching would let a declared `-h`,
+// `--help`, `-V`, `--version` (where the command has a version) or `help`
+// subcommand win, but help would still list the built-in beside it; no tree
+// needs to override one, so taking a built-in's name is a mistake too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/conversion.h"
+#include "ivrel/cmdline/definition.h"
+
+namespace cmdline {
+
+enum class ProblemKind : std::uint8_t {
+  /// A subcommand's name or alias selects an earlier sibling, or itself, already.
+  duplicate_subcommand_name,
+  duplicate_argument_id,
+  duplicate_long_name,
+  duplicate_short_name,
+  duplicate_position,
+  /// An index past the number of positionals: the indexes are not exactly 1..n.
+  position_gap,
+  /// A positional with several values takes every later word, so a later
+  /// positional is never reached.
+  list_not_last,
+  /// `trailing` on an option or a single-valued positional: matching ignores it.
+  trailing_without_list,
+  /// A default that does not convert under the argument's type.
+  invalid_default,
+  /// A default that is never used: a required argument is always given.
+  required_with_default,
+  /// A default that is never used: an absent flag is false.
+  flag_with_default,
+  /// A group member naming no argument of its command.
+  unknown_group_member,
+  /// `-h`, `--help`, or `-V`, `--version` on a command with a version.
+  shadows_builtin_option,
+  /// A subcommand named or aliased `help`.
+  shadows_help_subcommand,
+};
+
+/// One problem, its names as defined (long names without dashes). Which
+/// fields a kind fills:
+/// - subject: the argument id, subcommand name or group id at fault;
+/// - name: the clashing id, long name, short name (one character) or word;
+///   the default; the group member; the built-in's long or short name or word;
+/// - other: the earlier argument or subcommand it clashes with, the positional
+///   a list leaves unreachable, the built-in option hidden; empty when a
+///   subcommand repeats its own word;
+/// - position, positionals: the index at fault and, for a gap, how many
+///   positionals the command has;
+/// - type: the type a default does not convert under.
+struct Problem {
+  ProblemKind kind{};
+  std::string_view subject{};
+  std::string_view name{};
+  std::string_view other{};
+  std::uint16_t position = 0;
+  std::uint16_t positionals = 0;
+  ValueType type = ValueType::text;
+};
+
+/// The command a problem is in, with its parents up to the root. It lives on
+/// the walk's stack: valid while a visitor runs, not after.
+class CommandPath {
+ public:
+  constexpr explicit CommandPath(const Command& command,
+                                 const CommandPath* parent = nullptr) noexcept
+      : command_(&command), parent_(parent) {}
+
+  [[nodiscard]] constexpr const Command& command() const noexcept { return *command_; }
+  [[nodiscard]] constexpr const CommandPath* parent() const noexcept { return parent_; }
+
+  /// The names from the root down: "ivrel live start".
+  [[nodiscard]] std::string text() const;
+
+ private:
+  const Command* command_;
+  const CommandPath* parent_;
+};
+
+/// A problem kept after the walk, with its command's path.
+struct DefinitionProblem : Problem {
+  std::string command;  ///< "ivrel live start"
+};
+
+namespace malformed {
+
+// Not constexpr: a constant evaluation that reaches one fails, and the
+// compiler's message names the kind.
+inline void duplicate_subcommand_name() noexcept {}
+inline void duplicate_argument_id() noexcept {}
+inline void duplicate_long_name() noexcept {}
+inline void duplicate_short_name() noexcept {}
+inline void duplicate_position() noexcept {}
+inline void position_gap() noexcept {}
+inline void list_not_last() noexcept {}
+inline void trailing_without_list() noexcept {}
+inline void invalid_default() noexcept {}
+inline void required_with_default() noexcept {}
+inline void flag_with_default() noexcept {}
+inline void unknown_group_member() noexcept {}
+inline void shadows_builtin_option() noexcept {}
+inline void shadows_help_subcommand() noexcept {}
+
+}  // namespace malformed
+
+namespace detail {
+
+constexpr void fail_constant_evaluation(ProblemKind kind) noexcept {
+  switch (kind) {
+    case ProblemKind::duplicate_subcommand_name: return malformed::duplicate_subcommand_name();
+    case ProblemKind::duplicate_argument_id: return malformed::duplicate_argument_id();
+    case ProblemKind::duplicate_long_name: return malformed::duplicate_long_name();
+    case ProblemKind::duplicate_short_name: return malformed::duplicate_short_name();
+    case ProblemKind::duplicate_position: return malformed::duplicate_position();
+    case ProblemKind::position_gap: return malformed::position_gap();
+    case ProblemKind::list_not_last: return malformed::list_not_last();
+    case ProblemKind::trailing_without_list: return malformed::trailing_without_list();
+    case ProblemKind::invalid_default: return malformed::invalid_default();
+    case ProblemKind::required_with_default: return malformed::required_with_default();
+    case ProblemKind::flag_with_default: return malformed::flag_with_default();
+    case ProblemKind::unknown_group_member: return malformed::unknown_group_member();
+    case ProblemKind::shadows_builtin_option: return malformed::shadows_builtin_option();
+    case ProblemKind::shadows_help_subcommand: return malformed::shadows_help_subcommand();
+  }
+}
+
+// The first argument before `args[j]` with the same `key`.
+template <class Key>
+constexpr const Arg* earlier_with(std::span<const Arg> args, std::size_t j, Key key) noexcept {
+  for (std::size_t i = 0; i < j; ++i) {
+    if (key(args[i]) == key(args[j])) return &args[i];
+  }
+  return nullptr;
+}
+
+// Word 0 of a subcommand is its name, the others its aliases.
+constexpr std::size_t word_count(const Command& sub) noexcept { return 1 + sub.aliases.size(); }
+constexpr std::string_view word_at(const Command& sub, std::size_t w) noexcept {
+  return w == 0 ? sub.name : sub.aliases[w - 1];
+}
+
+// The subcommand that word `w` of `subs[s]` already selects through an earlier
+// word, `subs[s]` itself included.
+constexpr const Command* earlier_selected(std::span<const Command> subs, std::size_t s,
+                                          std::size_t w) noexcept {
+  const std::string_view word = word_at(subs[s], w);
+  for (std::size_t t = 0; t <= s; ++t) {
+    const std::size_t end = t == s ? w : word_count(subs[t]);
+    for (std::size_t u = 0; u < end; ++u) {
+      if (word_at(subs[t], u) == word) return &subs[t];
+    }
+  }
+  return nullptr;
+}
+
+template <class Visit>
+constexpr void check_names(const CommandPath& where, std::span<const Arg> args, std::size_t j,
+                           Visit& visit) {
+  const Arg& arg = args[j];
+  if (const Arg* other = earlier_with(args, j, [](const Arg& a) { return a.id; })) {
+    visit(where, {.kind = ProblemKind::duplicate_argument_id, .subject = arg.id, .name = arg.id,
+                  .other = other->id});
+  }
+  if (!arg.long_name.empty()) {
+    if (const Arg* other = earlier_with(args, j, [](const Arg& a) { return a.long_name; })) {
+      visit(where, {.kind = ProblemKind::duplicate_long_name, .subject = arg.id,
+                    .name = arg.long_name, .other = other->id});
+    }
+  }
+  if (arg.short_name != '\0') {
+    if (const Arg* other = earlier_with(args, j, [](const Arg& a) { return a.short_name; })) {
+      visit(where, {.kind = ProblemKind::duplicate_short_name, .subject = arg.id,
+                    .name = std::string_view(&arg.short_name, 1), .other = other->id});
+    }
+  }
+  for (const Arg& builtin : builtin_arguments(where.command())) {
+    if (!arg.long_name.empty() && arg.long_name == builtin.long_name) {
+      visit(where, {.kind = ProblemKind::shadows_builtin_option, .subject = arg.id,
+                    .name = builtin.long_name, .other = builtin.id});
+    }
+    if (arg.short_name != '\0' && arg.short_name == builtin.short_name) {
+      visit(where, {.kind = ProblemKind::shadows_builtin_option, .subject = arg.id,
+                    .name = std::string_view(&builtin.short_name, 1), .other = builtin.id});
+    }
+  }
+}
+
+template <class Visit>
+constexpr void check_position(const CommandPath& where, std::span<const Arg> args, std::size_t j,
+                              std::uint16_t positionals, Visit& visit) {
+  const Arg& arg = args[j];
+  if (const Arg* other = earlier_with(args, j, [](const Arg& a) { return a.index; })) {
+    visit(where, {.kind = ProblemKind::duplicate_position, .subject = arg.id, .other = other->id,
+                  .position = arg.index});
+  }
+  if (arg.index > positionals) {
+    visit(where, {.kind = ProblemKind::position_gap, .subject = arg.id, .position = arg.index,
+                  .positionals = positionals});
+  }
+  // Matching stays on a positional with several values, so no later one is reached.
+  if (arg.multiple) {
+    const Arg* next = nullptr;
+    for (const Arg& other : args) {
+      if (other.index > arg.index && (!next || other.index < next->index)) next = &other;
+    }
+    if (next) {
+      visit(where, {.kind = ProblemKind::list_not_last, .subject = arg.id, .other = next->id,
+                    .position = arg.index});
+    }
+  }
+}
+
+template <class Visit>
+constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& visit) {
+  if (!arg.has_default) return;
+  // A flag's default is never converted: matching gives an absent flag false.
+  if (arg.is_flag()) {
+    visit(where, {.kind = ProblemKind::flag_with_default, .subject = arg.id,
+                  .name = arg.default_value});
+    return;
+  }
+  if (arg.required) {
+    visit(where, {.kind = ProblemKind::required_with_default, .subject = arg.id,
+                  .name = arg.default_value});
+  }
+  Converted converted;
+  if (convert(arg.type, arg.default_value, converted) != ConversionFault::none) {
+    visit(where, {.kind = ProblemKind::invalid_default, .subject = arg.id,
+                  .name = arg.default_value, .type = arg.type});
+  }
+}
+
+template <class Visit>
+constexpr void check_groups(const CommandPath& where, Visit& visit) {
+  const Command& command = where.command();
+  for (const ArgGroup& group : command.groups) {
+    for (const std::string_view member : group.members) {
+      bool found = false;
+      for (const Arg& arg : command.args) found = found || arg.id == member;
+      if (!found) {
+        visit(where, {.kind = ProblemKind::unknown_group_member, .subject = group.id,
+                      .name = member});
+      }
+    }
+  }
+}
+
+template <class Visit>
+constexpr void check_subcommand_names(const CommandPath& where, Visit& visit) {
+  const std::span<const Command> subs = where.command().subcommands;
+  for (std::size_t s = 0; s < subs.size(); ++s) {
+    for (std::size_t w = 0; w < word_count(subs[s]); ++w) {
+      const std::string_view word = word_at(subs[s], w);
+      if (const Command* other = earlier_selected(subs, s, w)) {
+        const std::string_view other_name = other == &subs[s] ? std::string_view() : other->name;
+        visit(where, {.kind = ProblemKind::duplicate_subcommand_name, .subject = subs[s].name,
+                      .name = word, .other = other_name});
+      }
+      for (const Command& builtin : builtin_subcommands(where.command())) {
+        if (word == builtin.name) {
+          visit(where, {.kind = ProblemKind::shadows_help_subcommand, .subject = subs[s].name,
+                        .name = word});
+        }
+      }
+    }
+  }
+}
+
+template <class Visit>
+constexpr void check_command(const CommandPath& where, Visit& visit) {
+  const std::span<const Arg> args = where.command().args;
+  std::uint16_t positionals = 0;
+  for (const Arg& arg : args) {
+    if (arg.is_positional()) ++positionals;
+  }
+  for (std::size_t j = 0; j < args.size(); ++j) {
+    check_names(where, args, j, visit);
+    if (args[j].is_positional()) check_position(where, args, j, positionals, visit);
+    if (args[j].trailing && !(args[j].is_positional() && args[j].multiple)) {
+      visit(where, {.kind = ProblemKind::trailing_without_list, .subject = args[j].id});
+    }
+    check_default(where, args[j], visit);
+  }
+  check_groups(where, visit);
+  check_subcommand_names(where, visit);
+  for (const Command& sub : where.command().subcommands) {
+    check_command(CommandPath(sub, &where), visit);
+  }
+}
+
+}  // namespace detail
+
+/// Hands every problem of the tree under `root` to `visit(const CommandPath&,
+/// const Problem&)`, in the order the header comment gives.
+template <class Visit>
+constexpr void for_each_problem(const Command& root, Visit&& visit) {
+  detail::check_command(CommandPath(root), visit);
+}
+
+/// Whether the tree under `root` has no problem. In constant evaluation a
+/// problem is a compile error naming its kind rather than `false`.
+[[nodiscard]] constexpr bool is_well_formed(const Command& root) {
+  bool well_formed = true;
+  for_each_problem(root, [&](const CommandPath&, const Problem& problem) {
+    if (std::is_constant_evaluated()) detail::fail_constant_evaluation(problem.kind);
+    well_formed = false;
+  });
+  return well_formed;
+}
+
+/// Every problem of the tree under `root`, in the order of `for_each_problem`.
+[[nodiscard]] std::vector<DefinitionProblem> check(const Command& root);
+
+/// A problem for a person, naming its command path and what is at fault:
+/// "ivrel live start: argument 'x': long name '--x' also used by 'y'".
+[[nodiscard]] std::string describe(const DefinitionProblem& problem);
+
+/// The kind's name as written in ProblemKind: "duplicate_long_name".
+[[nodiscard]] std::string_view kind_name(ProblemKind kind) noexcept;
+
+}  // namespace cmdline
