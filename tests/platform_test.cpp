@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/platform/streams.h"
 

@@ -1,9 +1,9 @@
-#include "ivrel/cli/fields.h"
+#include "ivrel/cli/path.h"
 
-#include "ivrel/platform/path.h"
+#include "ivrel/platform/filesystem.h"
 
 namespace cli {
 
-std::filesystem::path Path::to_filesystem() const { return platform::path_from_utf8(text); }
+std::filesystem::path to_filesystem(const Path& path) { return platform::path_from_utf8(path.text); }
 
 }  // namespace cli

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ivrel/platform/filesystem.h"
+
 namespace platform {
 
 std::string_view last_component(std::string_view path) noexcept {

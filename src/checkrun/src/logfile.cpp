@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/path.h"
 #include "last_error.h"
 

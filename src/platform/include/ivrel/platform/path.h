@@ -1,8 +1,8 @@
 // Paths as the operating system spells them: which characters separate their
-// components, how they are shown, and how a UTF-8 text names a file.
+// components and how they are shown. How a UTF-8 text names a file is in
+// filesystem.h, apart, since <filesystem> costs every file that includes it.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,9 +25,5 @@ inline constexpr char kNativeSeparator = kBackslashSeparates ? '\\' : '/';
 
 /// `path` with each '/' written as the system's own separator, for showing it.
 [[nodiscard]] std::string native_path(std::string path);
-
-/// The file the UTF-8 `text` names, also where narrow strings are in another
-/// code page (Windows).
-[[nodiscard]] std::filesystem::path path_from_utf8(std::string_view text);
 
 }  // namespace platform
