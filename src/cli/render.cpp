@@ -11,7 +11,7 @@ namespace {
 template <class Record>
 void append_record(std::string& out, const Record& record) {
   out += Record::variant_name;
-  if constexpr (std::tuple_size_v<decltype(Record::fields())> != 0) {
+  if constexpr (field_count<Record>() != 0) {
     out += " { ";
     bool first = true;
     for_each_field(record, [&](std::string_view name, const auto& value) {

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -23,7 +22,7 @@ struct Start {
   static constexpr std::string_view command_name = "start";
   std::string id;
   std::optional<std::uint64_t> period;
-  static constexpr auto fields() { return std::tuple{field("id", &Start::id), field("period", &Start::period)}; }
+  static constexpr auto fields() { return describe(field("id", &Start::id), field("period", &Start::period)); }
   friend bool operator==(const Start&, const Start&) = default;
 };
 
@@ -32,14 +31,14 @@ struct Stop {
   static constexpr std::string_view command_name = "stop";
   std::optional<std::string> id;
   bool all = false;
-  static constexpr auto fields() { return std::tuple{field("id", &Stop::id), field("all", &Stop::all)}; }
+  static constexpr auto fields() { return describe(field("id", &Stop::id), field("all", &Stop::all)); }
   friend bool operator==(const Stop&, const Stop&) = default;
 };
 
 struct List {
   static constexpr std::string_view variant_name = "List";
   static constexpr std::string_view command_name = "list";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const List&, const List&) = default;
 };
 
@@ -47,7 +46,7 @@ struct Commune {
   static constexpr std::string_view variant_name = "Commune";
   static constexpr std::string_view command_name = "commune";
   std::optional<std::string> self_id;
-  static constexpr auto fields() { return std::tuple{field("self_id", &Commune::self_id)}; }
+  static constexpr auto fields() { return describe(field("self_id", &Commune::self_id)); }
   friend bool operator==(const Commune&, const Commune&) = default;
 };
 
@@ -55,14 +54,14 @@ struct PulseWait {
   static constexpr std::string_view variant_name = "PulseWait";
   static constexpr std::string_view command_name = "pulse-wait";
   std::uint64_t seconds = 0;
-  static constexpr auto fields() { return std::tuple{field("seconds", &PulseWait::seconds)}; }
+  static constexpr auto fields() { return describe(field("seconds", &PulseWait::seconds)); }
   friend bool operator==(const PulseWait&, const PulseWait&) = default;
 };
 
 struct ListPsyches {
   static constexpr std::string_view variant_name = "ListPsyches";
   static constexpr std::string_view command_name = "list-psyches";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const ListPsyches&, const ListPsyches&) = default;
 };
 
@@ -72,7 +71,7 @@ struct ContextSave {
   std::string self_id;
   std::vector<std::string> summary;
   static constexpr auto fields() {
-    return std::tuple{field("self_id", &ContextSave::self_id), field("summary", &ContextSave::summary)};
+    return describe(field("self_id", &ContextSave::self_id), field("summary", &ContextSave::summary));
   }
   friend bool operator==(const ContextSave&, const ContextSave&) = default;
 };
@@ -81,7 +80,7 @@ struct PsycheDownload {
   static constexpr std::string_view variant_name = "PsycheDownload";
   static constexpr std::string_view command_name = "psyche-download";
   std::optional<std::string> self_id;
-  static constexpr auto fields() { return std::tuple{field("self_id", &PsycheDownload::self_id)}; }
+  static constexpr auto fields() { return describe(field("self_id", &PsycheDownload::self_id)); }
   friend bool operator==(const PsycheDownload&, const PsycheDownload&) = default;
 };
 
@@ -89,7 +88,7 @@ struct ClearPsyche {
   static constexpr std::string_view variant_name = "ClearPsyche";
   static constexpr std::string_view command_name = "clear-psyche";
   std::optional<std::string> self_id;
-  static constexpr auto fields() { return std::tuple{field("self_id", &ClearPsyche::self_id)}; }
+  static constexpr auto fields() { return describe(field("self_id", &ClearPsyche::self_id)); }
   friend bool operator==(const ClearPsyche&, const ClearPsyche&) = default;
 };
 
@@ -98,7 +97,7 @@ struct Revive {
   static constexpr std::string_view command_name = "revive";
   std::string id;
   std::optional<std::uint64_t> period;
-  static constexpr auto fields() { return std::tuple{field("id", &Revive::id), field("period", &Revive::period)}; }
+  static constexpr auto fields() { return describe(field("id", &Revive::id), field("period", &Revive::period)); }
   friend bool operator==(const Revive&, const Revive&) = default;
 };
 
@@ -106,7 +105,7 @@ struct BootSpine {
   static constexpr std::string_view variant_name = "BootSpine";
   static constexpr std::string_view command_name = "boot-spine";
   std::string id;
-  static constexpr auto fields() { return std::tuple{field("id", &BootSpine::id)}; }
+  static constexpr auto fields() { return describe(field("id", &BootSpine::id)); }
   friend bool operator==(const BootSpine&, const BootSpine&) = default;
 };
 
@@ -117,8 +116,8 @@ struct Signoff {
   std::optional<std::string> has_psyche;
   std::optional<std::string> message;
   static constexpr auto fields() {
-    return std::tuple{field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche),
-                      field("message", &Signoff::message)};
+    return describe(field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche),
+                      field("message", &Signoff::message));
   }
   friend bool operator==(const Signoff&, const Signoff&) = default;
 };
@@ -129,7 +128,7 @@ struct AmendSignoff {
   std::string self_id;
   std::vector<std::string> message;
   static constexpr auto fields() {
-    return std::tuple{field("self_id", &AmendSignoff::self_id), field("message", &AmendSignoff::message)};
+    return describe(field("self_id", &AmendSignoff::self_id), field("message", &AmendSignoff::message));
   }
   friend bool operator==(const AmendSignoff&, const AmendSignoff&) = default;
 };
@@ -141,7 +140,7 @@ struct Fork {
   std::string new_id;
   std::optional<std::uint64_t> period;
   static constexpr auto fields() {
-    return std::tuple{field("src", &Fork::src), field("new_id", &Fork::new_id), field("period", &Fork::period)};
+    return describe(field("src", &Fork::src), field("new_id", &Fork::new_id), field("period", &Fork::period));
   }
   friend bool operator==(const Fork&, const Fork&) = default;
 };
@@ -150,7 +149,7 @@ struct PickSpec {
   static constexpr std::string_view variant_name = "PickSpec";
   static constexpr std::string_view command_name = "pick-spec";
   std::optional<std::string> resolve;
-  static constexpr auto fields() { return std::tuple{field("resolve", &PickSpec::resolve)}; }
+  static constexpr auto fields() { return describe(field("resolve", &PickSpec::resolve)); }
   friend bool operator==(const PickSpec&, const PickSpec&) = default;
 };
 
@@ -168,7 +167,7 @@ struct Setup {
   static constexpr std::string_view command_name = "setup";
   std::string id;
   std::string mode;
-  static constexpr auto fields() { return std::tuple{field("id", &Setup::id), field("mode", &Setup::mode)}; }
+  static constexpr auto fields() { return describe(field("id", &Setup::id), field("mode", &Setup::mode)); }
   friend bool operator==(const Setup&, const Setup&) = default;
 };
 
@@ -185,12 +184,12 @@ struct Poll {
   std::optional<std::uint64_t> pulse_interval;
   bool once = false;
   static constexpr auto fields() {
-    return std::tuple{field("id", &Poll::id),         field("mode", &Poll::mode),
+    return describe(field("id", &Poll::id),         field("mode", &Poll::mode),
                       field("setup", &Poll::setup),   field("live", &Poll::live),
                       field("psyche", &Poll::psyche), field("timeout", &Poll::timeout),
                       field("session_id", &Poll::session_id),
                       field("pulse_interval", &Poll::pulse_interval),
-                      field("once", &Poll::once)};
+                      field("once", &Poll::once));
   }
   friend bool operator==(const Poll&, const Poll&) = default;
 };
@@ -203,8 +202,8 @@ struct Send {
   std::optional<std::string> reply_to;
   bool deferred = false;
   static constexpr auto fields() {
-    return std::tuple{field("target", &Send::target), field("from", &Send::from),
-                      field("reply_to", &Send::reply_to), field("deferred", &Send::deferred)};
+    return describe(field("target", &Send::target), field("from", &Send::from),
+                      field("reply_to", &Send::reply_to), field("deferred", &Send::deferred));
   }
   friend bool operator==(const Send&, const Send&) = default;
 };
@@ -214,7 +213,7 @@ struct Ring {
   static constexpr std::string_view command_name = "ring";
   std::string target;
   std::optional<std::string> from;
-  static constexpr auto fields() { return std::tuple{field("target", &Ring::target), field("from", &Ring::from)}; }
+  static constexpr auto fields() { return describe(field("target", &Ring::target), field("from", &Ring::from)); }
   friend bool operator==(const Ring&, const Ring&) = default;
 };
 
@@ -222,14 +221,14 @@ struct List {
   static constexpr std::string_view variant_name = "List";
   static constexpr std::string_view command_name = "list";
   bool online = false;
-  static constexpr auto fields() { return std::tuple{field("online", &List::online)}; }
+  static constexpr auto fields() { return describe(field("online", &List::online)); }
   friend bool operator==(const List&, const List&) = default;
 };
 
 struct Whoami {
   static constexpr std::string_view variant_name = "Whoami";
   static constexpr std::string_view command_name = "whoami";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const Whoami&, const Whoami&) = default;
 };
 
@@ -238,7 +237,7 @@ struct Stop {
   static constexpr std::string_view command_name = "stop";
   std::optional<std::string> id;
   bool all = false;
-  static constexpr auto fields() { return std::tuple{field("id", &Stop::id), field("all", &Stop::all)}; }
+  static constexpr auto fields() { return describe(field("id", &Stop::id), field("all", &Stop::all)); }
   friend bool operator==(const Stop&, const Stop&) = default;
 };
 
@@ -246,14 +245,14 @@ struct CleanupSession {
   static constexpr std::string_view variant_name = "CleanupSession";
   static constexpr std::string_view command_name = "cleanup-session";
   std::optional<std::string> session_id;
-  static constexpr auto fields() { return std::tuple{field("session_id", &CleanupSession::session_id)}; }
+  static constexpr auto fields() { return describe(field("session_id", &CleanupSession::session_id)); }
   friend bool operator==(const CleanupSession&, const CleanupSession&) = default;
 };
 
 struct GsdSetup {
   static constexpr std::string_view variant_name = "GsdSetup";
   static constexpr std::string_view command_name = "gsd-setup";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const GsdSetup&, const GsdSetup&) = default;
 };
 
@@ -261,7 +260,7 @@ struct Reboot {
   static constexpr std::string_view variant_name = "Reboot";
   static constexpr std::string_view command_name = "reboot";
   std::optional<std::string> id;
-  static constexpr auto fields() { return std::tuple{field("id", &Reboot::id)}; }
+  static constexpr auto fields() { return describe(field("id", &Reboot::id)); }
   friend bool operator==(const Reboot&, const Reboot&) = default;
 };
 
@@ -270,7 +269,7 @@ struct Signoff {
   static constexpr std::string_view command_name = "signoff";
   std::string id;
   std::optional<std::string> has_psyche;
-  static constexpr auto fields() { return std::tuple{field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche)}; }
+  static constexpr auto fields() { return describe(field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche)); }
   friend bool operator==(const Signoff&, const Signoff&) = default;
 };
 
@@ -279,7 +278,7 @@ struct Stash {
   static constexpr std::string_view command_name = "stash";
   std::string id;
   std::optional<std::string> has_psyche;
-  static constexpr auto fields() { return std::tuple{field("id", &Stash::id), field("has_psyche", &Stash::has_psyche)}; }
+  static constexpr auto fields() { return describe(field("id", &Stash::id), field("has_psyche", &Stash::has_psyche)); }
   friend bool operator==(const Stash&, const Stash&) = default;
 };
 
@@ -288,21 +287,21 @@ struct Reply {
   static constexpr std::string_view command_name = "reply";
   std::string sender;
   std::optional<std::string> my_id;
-  static constexpr auto fields() { return std::tuple{field("sender", &Reply::sender), field("my_id", &Reply::my_id)}; }
+  static constexpr auto fields() { return describe(field("sender", &Reply::sender), field("my_id", &Reply::my_id)); }
   friend bool operator==(const Reply&, const Reply&) = default;
 };
 
 struct SessionResume {
   static constexpr std::string_view variant_name = "SessionResume";
   static constexpr std::string_view command_name = "session-resume";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const SessionResume&, const SessionResume&) = default;
 };
 
 struct PluginSessionStart {
   static constexpr std::string_view variant_name = "PluginSessionStart";
   static constexpr std::string_view command_name = "plugin-session-start";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const PluginSessionStart&, const PluginSessionStart&) = default;
 };
 
@@ -310,7 +309,7 @@ struct Live {
   static constexpr std::string_view variant_name = "Live";
   static constexpr std::string_view command_name = "live";
   LiveCommands command;
-  static constexpr auto fields() { return std::tuple{field("command", &Live::command)}; }
+  static constexpr auto fields() { return describe(field("command", &Live::command)); }
   friend bool operator==(const Live&, const Live&) = default;
 };
 
@@ -322,8 +321,8 @@ struct NewAlarm {
   std::optional<Path> message_file;
   std::vector<std::string> message;
   static constexpr auto fields() {
-    return std::tuple{field("self_id", &NewAlarm::self_id), field("time_spec", &NewAlarm::time_spec),
-                      field("message_file", &NewAlarm::message_file), field("message", &NewAlarm::message)};
+    return describe(field("self_id", &NewAlarm::self_id), field("time_spec", &NewAlarm::time_spec),
+                      field("message_file", &NewAlarm::message_file), field("message", &NewAlarm::message));
   }
   friend bool operator==(const NewAlarm&, const NewAlarm&) = default;
 };
@@ -331,14 +330,14 @@ struct NewAlarm {
 struct HookSubagentStart {
   static constexpr std::string_view variant_name = "HookSubagentStart";
   static constexpr std::string_view command_name = "hook-subagent-start";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const HookSubagentStart&, const HookSubagentStart&) = default;
 };
 
 struct HookSubagentStop {
   static constexpr std::string_view variant_name = "HookSubagentStop";
   static constexpr std::string_view command_name = "hook-subagent-stop";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const HookSubagentStop&, const HookSubagentStop&) = default;
 };
 
@@ -346,7 +345,7 @@ struct ListWorking {
   static constexpr std::string_view variant_name = "ListWorking";
   static constexpr std::string_view command_name = "list-working";
   std::optional<std::string> self_id;
-  static constexpr auto fields() { return std::tuple{field("self_id", &ListWorking::self_id)}; }
+  static constexpr auto fields() { return describe(field("self_id", &ListWorking::self_id)); }
   friend bool operator==(const ListWorking&, const ListWorking&) = default;
 };
 
@@ -358,8 +357,8 @@ struct PsycheWrapper {
   std::uint32_t gen = 0;
   std::string session_name;
   static constexpr auto fields() {
-    return std::tuple{field("self_id", &PsycheWrapper::self_id), field("period", &PsycheWrapper::period),
-                      field("gen", &PsycheWrapper::gen), field("session_name", &PsycheWrapper::session_name)};
+    return describe(field("self_id", &PsycheWrapper::self_id), field("period", &PsycheWrapper::period),
+                      field("gen", &PsycheWrapper::gen), field("session_name", &PsycheWrapper::session_name));
   }
   friend bool operator==(const PsycheWrapper&, const PsycheWrapper&) = default;
 };
@@ -370,7 +369,7 @@ struct SpineWrapper {
   std::string spine_id;
   std::string touch_id;
   static constexpr auto fields() {
-    return std::tuple{field("spine_id", &SpineWrapper::spine_id), field("touch_id", &SpineWrapper::touch_id)};
+    return describe(field("spine_id", &SpineWrapper::spine_id), field("touch_id", &SpineWrapper::touch_id));
   }
   friend bool operator==(const SpineWrapper&, const SpineWrapper&) = default;
 };
@@ -381,7 +380,7 @@ struct TouchWrapper {
   std::string spine_id;
   std::string touch_id;
   static constexpr auto fields() {
-    return std::tuple{field("spine_id", &TouchWrapper::spine_id), field("touch_id", &TouchWrapper::touch_id)};
+    return describe(field("spine_id", &TouchWrapper::spine_id), field("touch_id", &TouchWrapper::touch_id));
   }
   friend bool operator==(const TouchWrapper&, const TouchWrapper&) = default;
 };
@@ -389,21 +388,21 @@ struct TouchWrapper {
 struct HookCheck {
   static constexpr std::string_view variant_name = "HookCheck";
   static constexpr std::string_view command_name = "hook-check";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const HookCheck&, const HookCheck&) = default;
 };
 
 struct HookIdle {
   static constexpr std::string_view variant_name = "HookIdle";
   static constexpr std::string_view command_name = "hook-idle";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const HookIdle&, const HookIdle&) = default;
 };
 
 struct HookPrompt {
   static constexpr std::string_view variant_name = "HookPrompt";
   static constexpr std::string_view command_name = "hook-prompt";
-  static constexpr auto fields() { return std::tuple{}; }
+  static constexpr auto fields() { return describe(); }
   friend bool operator==(const HookPrompt&, const HookPrompt&) = default;
 };
 
@@ -411,7 +410,7 @@ struct Doctor {
   static constexpr std::string_view variant_name = "Doctor";
   static constexpr std::string_view command_name = "doctor";
   bool fix = false;
-  static constexpr auto fields() { return std::tuple{field("fix", &Doctor::fix)}; }
+  static constexpr auto fields() { return describe(field("fix", &Doctor::fix)); }
   friend bool operator==(const Doctor&, const Doctor&) = default;
 };
 
@@ -422,8 +421,8 @@ struct EchoCommune {
   std::string self_id;
   std::string psyche_id;
   static constexpr auto fields() {
-    return std::tuple{field("session_uuid", &EchoCommune::session_uuid), field("self_id", &EchoCommune::self_id),
-                      field("psyche_id", &EchoCommune::psyche_id)};
+    return describe(field("session_uuid", &EchoCommune::session_uuid), field("self_id", &EchoCommune::self_id),
+                      field("psyche_id", &EchoCommune::psyche_id));
   }
   friend bool operator==(const EchoCommune&, const EchoCommune&) = default;
 };
