@@ -79,22 +79,19 @@ Failure bind_record(ArgMatches& m, Record& record) {
 }
 
 template <class Set, std::size_t I>
-cmdline::Result<Set> bind_alternative(ArgMatches& m) {
-  using Record = std::variant_alternative_t<I, Set>;
-  Record record{};
-  if (auto failure = bind_record(m, record)) return std::move(*failure);
-  return Set(std::in_place_index<I>, std::move(record));
+Failure bind_alternative(ArgMatches& m, Set& out) {
+  return bind_record(m, out.template emplace<I>());
 }
 
-// The commands of a set by name, in declaration order, each with its own binder: a table rather than
-// a chain of calls, so that the result is moved once, not once per alternative tried.
+// The commands of a set by name, in declaration order, each with its own binder into the set: a table
+// rather than a chain of calls, so that the set is made and moved once, not once per alternative.
 template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
 struct Alternatives;
 
 template <class Set, std::size_t... I>
 struct Alternatives<Set, std::index_sequence<I...>> {
   static constexpr std::string_view names[] = {std::variant_alternative_t<I, Set>::command_name...};
-  static constexpr cmdline::Result<Set> (*binders[])(ArgMatches&) = {&bind_alternative<Set, I>...};
+  static constexpr Failure (*binders[])(ArgMatches&, Set&) = {&bind_alternative<Set, I>...};
 
   static constexpr const std::string_view* find(std::string_view name) {
     for (const std::string_view& candidate : names) {
@@ -109,7 +106,11 @@ cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
   using Table = Alternatives<Set>;
   const std::string_view* found = Table::find(name);
   if (!found) return ParseError(ErrorKind::invalid_subcommand, in_result(name));
-  return Table::binders[static_cast<std::size_t>(found - Table::names)](m);
+  Set bound;
+  if (auto failure = Table::binders[static_cast<std::size_t>(found - Table::names)](m, bound)) {
+    return std::move(*failure);
+  }
+  return bound;
 }
 
 template <class Set>
