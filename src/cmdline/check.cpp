@@ -32,14 +32,21 @@ std::string subcommand_name_problem(const DefinitionProblem& p) {
   return out + quoted(p.name) + " also used by " + quoted(p.other);
 }
 
+// An option's name with its dashes, quoted. Appended: g++ 12 warns falsely on `"--" + std::string`.
+std::string quoted_option(std::string_view dashes, std::string_view name) {
+  std::string spelled(dashes);
+  spelled += name;
+  return quoted(spelled);
+}
+
 // What is wrong, after "argument 'id': ".
 std::string argument_problem(const DefinitionProblem& p) {
   switch (p.kind) {
     case ProblemKind::duplicate_argument_id: return "id also used by an earlier argument";
     case ProblemKind::duplicate_long_name:
-      return "long name " + quoted("--" + std::string(p.name)) + " also used by " + quoted(p.other);
+      return "long name " + quoted_option("--", p.name) + " also used by " + quoted(p.other);
     case ProblemKind::duplicate_short_name:
-      return "short name " + quoted("-" + std::string(p.name)) + " also used by " + quoted(p.other);
+      return "short name " + quoted_option("-", p.name) + " also used by " + quoted(p.other);
     case ProblemKind::duplicate_position:
       return "position " + std::to_string(p.position) + " also taken by " + quoted(p.other);
     case ProblemKind::position_gap:
@@ -61,7 +68,7 @@ std::string argument_problem(const DefinitionProblem& p) {
     case ProblemKind::flag_with_default:
       return "a flag, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::shadows_builtin_option:
-      return quoted((p.name.size() == 1 ? "-" : "--") + std::string(p.name)) + " hides the built-in option";
+      return quoted_option(p.name.size() == 1 ? "-" : "--", p.name) + " hides the built-in option";
     case ProblemKind::duplicate_subcommand_name:
     case ProblemKind::unknown_group_member:
     case ProblemKind::shadows_help_subcommand: break;
@@ -72,11 +79,12 @@ std::string argument_problem(const DefinitionProblem& p) {
 }  // namespace
 
 std::string CommandPath::text() const {
-  std::string out(command_->name);
-  for (const CommandPath* up = parent_; up; up = up->parent_) {
-    out.insert(0, " ");
-    out.insert(0, up->command_->name);
+  std::string out;
+  if (parent_) {
+    out = parent_->text();
+    out += ' ';
   }
+  out += command_->name;
   return out;
 }
 
