@@ -80,8 +80,11 @@ function(expect program)
   endif()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/notes_cases.cmake)
+
 # What every way must give: a record, help and version on stdout with status 0,
-# an error on stderr with status 2, and the checks passing.
+# an error on stderr with status 2, the checks passing, and `notes` answering
+# every case of notes_cases.cmake exactly.
 function(expect_programs dir)
   foreach(program IN ITEMS notes notes_checks)
     if(NOT EXISTS ${dir}/${program})
@@ -97,6 +100,7 @@ function(expect_programs dir)
     OUT "^$" ERR "^error: unexpected argument '--limt' found\n")
   expect(${dir}/notes_checks ARGS -q STATUS 0
     OUT "\ntest result: ok\\. [1-9][0-9]* passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; " ERR "^$")
+  expect_notes_cases(${dir}/notes ${SOURCE_DIR}/tests/golden/notes)
 endfunction()
 
 # ivrel built inside a consumer: none of its tests, benchmarks or fuzz targets.
