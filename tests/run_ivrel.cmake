@@ -18,6 +18,8 @@ if(EMULATOR)
   string(REPLACE "|" ";" emulator "${EMULATOR}")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/program_run.cmake)
+
 set(usage_hint "\nFor more information, try '--help'.\n")
 
 # Each case: the words after the program name, the status, and for each stream
@@ -84,23 +86,9 @@ foreach(stream IN ITEMS out err)
   endif()
 endforeach()
 
-execute_process(
-  COMMAND ${emulator} ${IVREL} ${args}
-  RESULT_VARIABLE actual_status
-  OUTPUT_VARIABLE actual_out
-  ERROR_VARIABLE actual_err)
-
-# A Windows build names itself "ivrel.exe" in usage lines (the last component
-# of its own path). Line ends are LF there too: a CR is a fault.
-foreach(stream IN ITEMS out err)
-  string(REPLACE "ivrel.exe" "ivrel" actual_${stream} "${actual_${stream}}")
-endforeach()
-
+run_program(ivrel ${emulator} ${IVREL} ${args})
 set(failed FALSE)
-if(NOT actual_status STREQUAL status)
-  message(SEND_ERROR "status: expected ${status}, got '${actual_status}'")
-  set(failed TRUE)
-endif()
+expect_status(${status})
 
 if(CASE STREQUAL "non_utf8" AND emulator)
   # Under an emulator the byte may be re-encoded on its way to the program
@@ -110,12 +98,7 @@ if(CASE STREQUAL "non_utf8" AND emulator)
     set(failed TRUE)
   endif()
 else()
-  foreach(stream IN ITEMS out err)
-    if(NOT actual_${stream} STREQUAL expect_${stream})
-      message(SEND_ERROR "std${stream} differs\n--- expected ---\n${expect_${stream}}--- actual ---\n${actual_${stream}}--- end ---")
-      set(failed TRUE)
-    endif()
-  endforeach()
+  expect_streams("${expect_out}" "${expect_err}")
 endif()
 
 if(failed)
