@@ -4,6 +4,9 @@
 # The parser on its own: test-only command trees, no ivrel knowledge.
 ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
 
+ivrel_gtest(parser_program_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_program_test.cpp
+  LIBRARIES ivrel::cmdline)
+
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 
