@@ -93,6 +93,9 @@ function(expect_programs dir)
   endforeach()
   expect(${dir}/notes ARGS add "a b" --tag x -t y --pin STATUS 0
     OUT "^add: text=\"a b\" tags=\\[x,y\\] pin=true\n$" ERR "^$")
+  # Through the parser's entry point, which reads the command line as UTF-8 everywhere.
+  expect(${dir}/notes ARGS add "é日本😀" STATUS 0
+    OUT "^add: text=\"é日本😀\" tags=\\[\\] pin=false\n$" ERR "^$")
   expect(${dir}/notes ARGS --help STATUS 0
     OUT "^Keeps short notes\n\nUsage: notes <COMMAND>\n" ERR "^$")
   expect(${dir}/notes ARGS --version STATUS 0 OUT "^notes 0\\.1\\.0\n$" ERR "^$")

@@ -4,6 +4,21 @@
 # The parser on its own: test-only command trees, no ivrel knowledge.
 ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
 
+ivrel_gtest(parser_program_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_program_test.cpp
+  LIBRARIES ivrel::cmdline)
+
+# The process's command line read by the parser's entry point, run as a process
+# (under the emulator for a Windows build, whose command line is UTF-16).
+add_executable(command_line_echo ${CMAKE_CURRENT_LIST_DIR}/command_line_echo.cpp)
+target_link_libraries(command_line_echo PRIVATE ivrel::cmdline ivrel::platform)
+project_warnings(command_line_echo)
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" command_line_emulator)
+foreach(command_line_case IN ITEMS words own_error)
+  add_test(NAME command_line.${command_line_case}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:command_line_echo> "-DEMULATOR=${command_line_emulator}"
+      -DCASE=${command_line_case} -P ${CMAKE_CURRENT_LIST_DIR}/command_line_run.cmake)
+endforeach()
+
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 

@@ -2,14 +2,14 @@
 // `notes rm <ID>`: prints what it understood on one line. Help and the version
 // go to standard output with status 0; errors to standard error with status 2.
 #include <cstdio>
-#include <string_view>
-#include <vector>
+
+#include <ivrel/cmdline/command_line.h>
 
 #include "notes.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv, argv + argc);
-  const notes::Outcome outcome = notes::run(args);
+  const cmdline::CommandLine line(argc, argv);  // UTF-8 on every platform
+  const notes::Outcome outcome = notes::run(line.args());
   std::FILE* stream = outcome.to_stderr ? stderr : stdout;
   if (std::fwrite(outcome.text.data(), 1, outcome.text.size(), stream) != outcome.text.size() ||
       std::fflush(stream) != 0) {

@@ -43,6 +43,9 @@ constexpr Command kNotes{.name = "notes",
                          .subcommands = kCommands};
 // A mistake in the tree, such as two options of one name, stops the build here.
 static_assert(cmdline::is_well_formed(kNotes));
+// The elements themselves, which a match is compared with.
+constexpr const Command& kAdd = kCommands[0];
+constexpr const Command& kList = kCommands[1];
 
 std::string describe_add(cmdline::ArgMatches matches) {
   std::string text;
@@ -81,9 +84,9 @@ Outcome run(std::span<const std::string_view> args) {
   // The tree requires a subcommand, so the parser never hands back a result without one.
   auto sub = parsed->root().take_subcommand();
   std::string line;
-  if (sub->name == "add") {
+  if (sub->is(kAdd)) {
     line = describe_add(sub->matches);
-  } else if (sub->name == "list") {
+  } else if (sub->is(kList)) {
     line = describe_list(sub->matches);
   } else {
     line = describe_rm(sub->matches);

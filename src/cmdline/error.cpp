@@ -25,6 +25,7 @@ std::string_view kind_name(ErrorKind kind) noexcept {
     case ErrorKind::unexpected_value: return "unexpected_value";
     case ErrorKind::argument_conflict: return "argument_conflict";
     case ErrorKind::invalid_utf8: return "invalid_utf8";
+    case ErrorKind::program_check: return "program_check";
   }
   return "unknown";
 }
@@ -118,6 +119,8 @@ std::string word(ErrorKind kind, const ErrorFacts& facts) {
     case ErrorKind::display_version:
     case ErrorKind::display_help_on_missing_input:
       break;  // their text is the help or version itself
+    case ErrorKind::program_check:
+      break;  // worded by the program
     case ErrorKind::missing_required_argument:
       if (!typed) {
         out = "the following required argument was not provided: ";

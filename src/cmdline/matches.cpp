@@ -126,8 +126,24 @@ std::optional<SubcommandMatch> ArgMatches::take_subcommand() {
   auto& level = result_->levels_[level_];
   if (level.subcommand_taken || level_ + 1 >= result_->levels_.size()) return std::nullopt;
   level.subcommand_taken = true;
-  return SubcommandMatch{result_->levels_[level_ + 1].command->name,
-                         ArgMatches(*result_, level_ + 1)};
+  const Command* sub = result_->levels_[level_ + 1].command;
+  // Matching enters only declared subcommands (the built-in help ends it), so `sub` lies in this span.
+  const auto index = static_cast<std::size_t>(sub - level.command->subcommands.data());
+  return SubcommandMatch{sub->name, ArgMatches(*result_, level_ + 1), sub, index};
+}
+
+ParseError ArgMatches::error(std::string message) const {
+  return ParseError(ErrorKind::program_check, std::move(message))
+      .with_context(command(), result_->path(level_));
+}
+
+std::string ParseResult::path(std::size_t level) const {
+  std::string out(program_);
+  for (std::size_t l = 1; l <= level; ++l) {
+    out += ' ';
+    out += levels_[l].command->name;
+  }
+  return out;
 }
 
 }  // namespace cmdline

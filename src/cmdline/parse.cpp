@@ -15,8 +15,8 @@ namespace cmdline {
 
 class Matcher {
  public:
-  Matcher(const Command& root, std::span<const std::string_view> args)
-      : args_(args), program_(program_name(args, root.name)) {
+  Matcher(const Command& root, std::span<const std::string_view> args) : args_(args) {
+    result_.program_ = program_name(args, root.name);
     enter(root);
   }
 
@@ -312,14 +312,7 @@ class Matcher {
     return static_cast<std::uint16_t>(&arg - args().data());
   }
 
-  std::string path() const {
-    std::string out(program_);
-    for (std::size_t l = 1; l < result_.levels_.size(); ++l) {
-      out += ' ';
-      out += result_.levels_[l].command->name;
-    }
-    return out;
-  }
+  std::string path() const { return result_.path(result_.levels_.size() - 1); }
 
   bool fail_with(ErrorKind kind, const ErrorFacts& facts, std::string subject = {}) {
     return set_error(ParseError(kind, facts), std::move(subject));
@@ -333,7 +326,6 @@ class Matcher {
   ParseError fail() { return std::move(*error_); }
 
   std::span<const std::string_view> args_;
-  std::string_view program_;
   ParseResult result_;
   detail::SmallVector<std::uint8_t, 32> given_;  // per argument of the current level
   std::uint16_t next_position_ = 1;
@@ -346,6 +338,8 @@ class Matcher {
 Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args) {
   return Matcher(root, args).run();
 }
+
+Result<ParseResult> parse(const Command& root, const CommandLine& line) { return parse(root, line.args()); }
 
 std::string_view program_name(std::span<const std::string_view> args,
                               std::string_view fallback) noexcept {

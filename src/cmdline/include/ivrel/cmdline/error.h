@@ -31,6 +31,7 @@ enum class ErrorKind : std::uint8_t {
   unexpected_value,   ///< a flag given a value (`--flag=x`)
   argument_conflict,  ///< given more than once, or together with an exclusive one
   invalid_utf8,
+  program_check,  ///< a program's own check of what was matched; the message is the program's
 };
 
 /// The stable name of a kind, e.g. "invalid_subcommand".

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/small_vector.h"
 
 namespace cmdline {
@@ -136,6 +137,10 @@ class ArgMatches {
   /// The matched subcommand, taken out; none when there is none or it was taken.
   [[nodiscard]] std::optional<SubcommandMatch> take_subcommand();
 
+  /// A program's own failure about this command, after matching: `message` with this command's usage
+  /// line under the program's name, as a failure of the input (kind `program_check`, status 2).
+  [[nodiscard]] ParseError error(std::string message) const;
+
  private:
   friend class ParseResult;
   ArgMatches(ParseResult& result, std::size_t level) : result_(&result), level_(level) {}
@@ -147,10 +152,16 @@ class ArgMatches {
   std::size_t level_;
 };
 
-/// A matched subcommand: its own name (never an alias) and its matches.
+/// A matched subcommand: its own name (never an alias), its matches, and its definition, by which a
+/// program dispatches without comparing names.
 struct SubcommandMatch {
   std::string_view name;
   ArgMatches matches;
+  const Command* command = nullptr;  ///< the element of the parent's `subcommands`, even when an alias was typed
+  std::size_t index = 0;             ///< its position in the parent's `subcommands`
+
+  /// Whether the match is `definition`, the very element of the tree; a copy of it never is.
+  [[nodiscard]] bool is(const Command& definition) const noexcept { return command == &definition; }
 };
 
 /// Everything matching found; movable, owns no texts.
@@ -163,6 +174,10 @@ class ParseResult {
  private:
   friend class ArgMatches;
   friend class Matcher;
+  // The program name and command names down to `level`, e.g. "tool remote add".
+  std::string path(std::size_t level) const;
+
+  std::string_view program_;  // item 0's last component, or the root's name
   detail::SmallVector<detail::Level, 4> levels_;
   detail::SmallVector<detail::HeldValue, 24> values_;
 };

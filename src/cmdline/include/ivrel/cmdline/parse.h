@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "ivrel/cmdline/command_line.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/matches.h"
@@ -23,6 +24,10 @@ namespace cmdline {
 /// Matches `args` (item 0 the program) against `root`. The result refers to
 /// the texts of `args` and to `root`, which must outlive it.
 Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args);
+/// Matches the process's command line; the result refers to `line`, which must outlive it.
+Result<ParseResult> parse(const Command& root, const CommandLine& line);
+/// A temporary line would be gone before its result is read.
+Result<ParseResult> parse(const Command& root, const CommandLine&& line) = delete;
 
 /// The name a program is shown under: the last path component of item 0,
 /// or `fallback` when item 0 is missing, empty or not valid UTF-8.
