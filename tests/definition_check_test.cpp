@@ -102,6 +102,13 @@ constexpr Arg required_default[] = {
 constexpr Arg flag_default[] = {
     {.id = "f", .value_name = "F", .long_name = "f", .has_default = true, .default_value = "maybe",
      .action = Action::set_true, .type = ValueType::boolean}};
+// A flag reads as a boolean; text is also the type left unset, so it passes.
+constexpr Arg typed_flags[] = {
+    {.id = "n", .value_name = "N", .long_name = "n", .action = Action::set_true, .type = ValueType::u64},
+    {.id = "p", .value_name = "P", .long_name = "p", .action = Action::set_true, .type = ValueType::path},
+    {.id = "b", .value_name = "B", .long_name = "b", .action = Action::set_true, .type = ValueType::boolean},
+    {.id = "t", .value_name = "T", .long_name = "t", .action = Action::set_true},
+};
 
 // --- groups ---
 
@@ -236,6 +243,9 @@ const Case kCases[] = {
                 .type = ValueType::u64}}}},
     {"a flag with a default, never converted", tool(flag_default),
      {{"tool", {.kind = ProblemKind::flag_with_default, .subject = "f", .name = "maybe"}}}},
+    {"flags typed as a number or a path", tool(typed_flags),
+     {{"tool", {.kind = ProblemKind::flag_with_value_type, .subject = "n", .type = ValueType::u64}},
+      {"tool", {.kind = ProblemKind::flag_with_value_type, .subject = "p", .type = ValueType::path}}}},
 
     {"a group member naming no argument", group_unknown,
      {{"tool", {.kind = ProblemKind::unknown_group_member, .subject = "g", .name = "zz"}}}},
@@ -309,6 +319,8 @@ constexpr Arg several_start_args[] = {
      .has_default = true, .default_value = "me"},
     {.id = "quiet", .value_name = "Q", .long_name = "quiet", .short_name = 'q', .has_default = true,
      .default_value = "no", .action = Action::set_true, .trailing = true},
+    {.id = "count", .value_name = "C", .long_name = "count", .action = Action::set_true,
+     .type = ValueType::u32},
 };
 constexpr Arg several_stop_args[] = {positional("a", 1), positional("b", 1)};
 constexpr string_view several_stop_aliases[] = {"st", "help"};
@@ -355,6 +367,7 @@ TEST(DefinitionCheck, ListsEveryProblemOfATreeInOrderAndWordsEach) {
       "ivrel live start: argument 'quiet': trailing, but only a positional with several values "
       "(multiple) is a trailing list",
       "ivrel live start: argument 'quiet': a flag, so its default 'no' is never used",
+      "ivrel live start: argument 'count': a flag, so it reads as a boolean, never as u32",
       "ivrel live start: group 'pick': member 'ghost' names no argument",
       "ivrel live stop: argument 'b': position 1 also taken by 'a'",
   };

@@ -67,6 +67,8 @@ std::string argument_problem(const DefinitionProblem& p) {
       return "required, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::flag_with_default:
       return "a flag, so its default " + quoted(p.name) + " is never used";
+    case ProblemKind::flag_with_value_type:
+      return "a flag, so it reads as a boolean, never as " + std::string(type_name(p.type));
     case ProblemKind::shadows_builtin_option:
       return quoted_option(p.name.size() == 1 ? "-" : "--", p.name) + " hides the built-in option";
     case ProblemKind::duplicate_subcommand_name:
@@ -125,6 +127,7 @@ std::string_view kind_name(ProblemKind kind) noexcept {
     case ProblemKind::invalid_default: return "invalid_default";
     case ProblemKind::required_with_default: return "required_with_default";
     case ProblemKind::flag_with_default: return "flag_with_default";
+    case ProblemKind::flag_with_value_type: return "flag_with_value_type";
     case ProblemKind::unknown_group_member: return "unknown_group_member";
     case ProblemKind::shadows_builtin_option: return "shadows_builtin_option";
     case ProblemKind::shadows_help_subcommand: return "shadows_help_subcommand";

@@ -32,10 +32,10 @@ std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const c
   const auto args = command().args;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i].id != id) continue;
-    if (args[i].type != type) {
+    if (args[i].value_type() != type) {
       mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " +
                        access + ", but its definition produces " +
-                       std::string(type_name(args[i].type)) + ".");
+                       std::string(type_name(args[i].value_type())) + ".");
     }
     return static_cast<std::uint16_t>(i);
   }

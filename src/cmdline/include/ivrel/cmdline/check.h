@@ -65,6 +65,8 @@ enum class ProblemKind : std::uint8_t {
   required_with_default,
   /// A default that is never used: an absent flag is false.
   flag_with_default,
+  /// A flag typed as a number or path: a flag is boolean, so the type is never used.
+  flag_with_value_type,
   /// A group member naming no argument of its command.
   unknown_group_member,
   /// `-h`, `--help`, or `-V`, `--version` on a command with a version.
@@ -83,7 +85,7 @@ enum class ProblemKind : std::uint8_t {
 ///   subcommand repeats its own word;
 /// - position, positionals: the index at fault and, for a gap, how many
 ///   positionals the command has;
-/// - type: the type a default does not convert under.
+/// - type: the type a default does not convert under, or a flag's type.
 struct Problem {
   ProblemKind kind{};
   std::string_view subject{};
@@ -133,6 +135,7 @@ inline void trailing_without_list() noexcept {}
 inline void invalid_default() noexcept {}
 inline void required_with_default() noexcept {}
 inline void flag_with_default() noexcept {}
+inline void flag_with_value_type() noexcept {}
 inline void unknown_group_member() noexcept {}
 inline void shadows_builtin_option() noexcept {}
 inline void shadows_help_subcommand() noexcept {}
@@ -154,6 +157,7 @@ constexpr void fail_constant_evaluation(ProblemKind kind) noexcept {
     case ProblemKind::invalid_default: return malformed::invalid_default();
     case ProblemKind::required_with_default: return malformed::required_with_default();
     case ProblemKind::flag_with_default: return malformed::flag_with_default();
+    case ProblemKind::flag_with_value_type: return malformed::flag_with_value_type();
     case ProblemKind::unknown_group_member: return malformed::unknown_group_member();
     case ProblemKind::shadows_builtin_option: return malformed::shadows_builtin_option();
     case ProblemKind::shadows_help_subcommand: return malformed::shadows_help_subcommand();
@@ -266,6 +270,15 @@ constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& vi
   }
 }
 
+// Fields that contradict what the argument is.
+template <class Visit>
+constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit) {
+  // Text is also the type left unset, so only a type set on purpose contradicts a flag.
+  if (arg.is_flag() && arg.type != ValueType::text && arg.type != ValueType::boolean) {
+    visit(where, {.kind = ProblemKind::flag_with_value_type, .subject = arg.id, .type = arg.type});
+  }
+}
+
 template <class Visit>
 constexpr void check_groups(const CommandPath& where, Visit& visit) {
   const Command& command = where.command();
@@ -316,6 +329,7 @@ constexpr void check_command(const CommandPath& where, Visit& visit) {
       visit(where, {.kind = ProblemKind::trailing_without_list, .subject = args[j].id});
     }
     check_default(where, args[j], visit);
+    check_form(where, args[j], visit);
   }
   check_groups(where, visit);
   check_subcommand_names(where, visit);

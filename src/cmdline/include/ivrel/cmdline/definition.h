@@ -49,6 +49,10 @@ struct Arg {
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
+  /// The type its values are matched and read under: a flag is boolean whatever `type` says.
+  [[nodiscard]] constexpr ValueType value_type() const noexcept {
+    return is_flag() ? ValueType::boolean : type;
+  }
   /// Whether it is given a value; a flag, help and version are not.
   [[nodiscard]] constexpr bool takes_value() const noexcept {
     return action == Action::store || action == Action::append;
