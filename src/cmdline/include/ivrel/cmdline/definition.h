@@ -24,9 +24,9 @@ enum class ValueType : std::uint8_t { text, boolean, u64, u32, path };
 
 /// What an argument does with the values it is given.
 enum class Action : std::uint8_t {
-  store,     ///< keeps the one value given
-  set_true,  ///< a flag: true when present, false when absent
-  append,    ///< keeps every value given, in order
+  store,     ///< keeps the one value given; an option given twice is an error
+  set_true,  ///< a flag: true when present, false when absent; boolean whatever `type` says
+  append,    ///< keeps every value given, in order; the only way an option may be repeated
   help,      ///< shows the command's help; nothing is kept
   version,   ///< shows the command's version; nothing is kept
 };
@@ -42,8 +42,14 @@ struct Arg {
   bool has_default = false;
   std::string_view default_value{};  ///< converted by the same rule as a typed value
   Action action = Action::store;
-  bool multiple = false;  ///< takes one or more values each time it occurs
-  bool trailing = false;  ///< once its first value is taken, every later word is a value
+  /// Positionals only: takes its word and every later positional word, so it stands last.
+  /// Options are still recognised between its values. An option takes one value each time it
+  /// is given, whatever this says; one given again needs `Action::append` instead.
+  bool multiple = false;
+  /// A `multiple` positional only: once it has its first value, every later word is a value,
+  /// options and "--" included, as for a command line handed on to another program. A last
+  /// positional list that still sees options is `multiple` without `trailing`.
+  bool trailing = false;
   ValueType type = ValueType::text;
   std::string_view help{};
 
