@@ -7,23 +7,27 @@ ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRAR
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 
-# A malformed tree stops its build: the same source built with and without the
-# mistake, outside ALL, by CTest. They build in this tree, so one at a time.
-foreach(variant IN ITEMS refused accepted)
+# A malformed tree stops its build: the same source built with each mistake
+# and without, outside ALL, by CTest. They build in this tree, so one at a time.
+set(definition_mistakes
+  duplicate_long_name duplicate_position invalid_default trailing_without_list
+  flag_with_value_type default_without_has_default missing_value_name multiple_on_option)
+foreach(variant IN ITEMS accepted ${definition_mistakes})
   add_library(definition_check_${variant} OBJECT EXCLUDE_FROM_ALL
     ${CMAKE_CURRENT_LIST_DIR}/definition_check_compile.cpp)
   target_link_libraries(definition_check_${variant} PRIVATE ivrel::cmdline)
   project_warnings(definition_check_${variant})
+  if(variant STREQUAL "accepted")
+    set(expected_problem)
+  else()
+    target_compile_definitions(definition_check_${variant} PRIVATE IVREL_BROKEN_${variant})
+    set(expected_problem -DPROBLEM=${variant})
+  endif()
+  add_test(NAME definition_check.compile_${variant}
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_${variant}
+      -DCONFIG=$<CONFIG> ${expected_problem} -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+  set_tests_properties(definition_check.compile_${variant} PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 endforeach()
-target_compile_definitions(definition_check_refused PRIVATE IVREL_BROKEN_TREE)
-add_test(NAME definition_check.compile_refused
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_refused
-    -DCONFIG=$<CONFIG> -DPROBLEM=duplicate_long_name -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-add_test(NAME definition_check.compile_accepted
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_accepted
-    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-set_tests_properties(definition_check.compile_refused definition_check.compile_accepted
-  PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 
 ivrel_gtest(grammar_test
   SOURCES
