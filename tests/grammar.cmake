@@ -4,6 +4,26 @@
 # The parser on its own: test-only command trees, no ivrel knowledge.
 ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
 
+ivrel_gtest(forms_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp LIBRARIES ivrel::cmdline)
+
+# Reading a handle into a type it does not give stops the build; the same
+# source without that line builds.
+foreach(variant IN ITEMS refused accepted)
+  add_library(forms_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/forms_compile.cpp)
+  target_link_libraries(forms_compile_${variant} PRIVATE ivrel::cmdline)
+  project_warnings(forms_compile_${variant})
+endforeach()
+target_compile_definitions(forms_compile_refused PRIVATE IVREL_WRONG_READ)
+# g++: cannot convert 'std::optional<...>' to 'uint32_t'; clang: no viable conversion from ... to 'std::uint32_t'.
+add_test(NAME forms.compile_refused
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_refused
+    -DCONFIG=$<CONFIG> "-DERROR=std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t"
+    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+add_test(NAME forms.compile_accepted
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_accepted
+    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+set_tests_properties(forms.compile_refused forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 

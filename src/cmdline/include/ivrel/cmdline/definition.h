@@ -67,6 +67,8 @@ struct Arg {
   [[nodiscard]] constexpr bool is_request() const noexcept {
     return action == Action::help || action == Action::version;
   }
+
+  friend constexpr bool operator==(const Arg&, const Arg&) noexcept = default;
 };
 
 /// A named set of arguments; constrains matching only when required or exclusive.
