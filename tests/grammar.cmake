@@ -24,6 +24,19 @@ add_test(NAME forms.compile_accepted
     -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
 set_tests_properties(forms.compile_refused forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 
+# The example of definition.h's leading comment, as it stands there.
+set(definition_example ${CMAKE_CURRENT_BINARY_DIR}/definition_example.inc)
+set(definition_header ${PROJECT_SOURCE_DIR}/src/cmdline/include/ivrel/cmdline/definition.h)
+add_custom_command(OUTPUT ${definition_example}
+  COMMAND ${CMAKE_COMMAND} -DHEADER=${definition_header} -DHEADER_NAME=definition.h
+    -DOUTPUT=${definition_example} -P ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  DEPENDS ${definition_header} ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  COMMENT "Extracting the example of definition.h")
+ivrel_gtest(definition_example_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp ${definition_example}
+  LIBRARIES ivrel::cmdline)
+target_include_directories(definition_example_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 

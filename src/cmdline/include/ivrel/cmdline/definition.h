@@ -2,15 +2,29 @@
 //
 // A tree is built from aggregates, usually as `constexpr` arrays, and handed
 // to `cmdline::parse`. Nothing here is mutated by parsing, so one tree may
-// serve any number of concurrent parses.
+// serve any number of concurrent parses. The forms of forms.h make the usual
+// arguments and read them back in their own types; a test compiles and runs
+// the indented lines below as they stand:
 //
-//   constexpr cmdline::Arg kArgs[] = {
-//       {.id = "id", .value_name = "ID", .index = 1, .required = true},
-//       {.id = "all", .value_name = "ALL", .long_name = "all",
-//        .action = cmdline::Action::set_true},
-//   };
-//   constexpr cmdline::Command kStop{.name = "stop", .about = "Stop it",
-//                                    .args = kArgs};
+//   constexpr auto kPin = cmdline::flag("pin").help("Pinned notes only");
+//   constexpr auto kTags = cmdline::repeated_option("tag", "TAG").short_name('t');
+//   constexpr auto kLimit =
+//       cmdline::option<cmdline::ValueType::u32>("limit", "N").default_value("10");
+//   constexpr auto kFrom = cmdline::positional("from", "FROM", 1);
+//   constexpr cmdline::Arg kArgs[] = {kPin, kTags, kLimit, kFrom};
+//   constexpr cmdline::Command kList{.name = "list", .about = "Lists notes", .args = kArgs};
+//   static_assert(cmdline::is_well_formed(kList));
+//
+//   int list(std::span<const std::string_view> args) {  // {"list", "-t", "work", "inbox"}
+//     auto parsed = cmdline::parse(kList, args);
+//     if (!parsed) return report(parsed.error());
+//     const cmdline::ArgMatches matches = parsed->root();
+//     bool pin = matches.get(kPin);                                // false
+//     std::vector<std::string_view> tags = matches.get(kTags);     // {"work"}
+//     std::uint32_t limit = matches.get(kLimit);                   // 10
+//     std::optional<std::string_view> from = matches.get(kFrom);   // "inbox"
+//     return show_notes(pin, tags, limit, from);
+//   }
 #pragma once
 
 #include <cstdint>
