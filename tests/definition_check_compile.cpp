@@ -1,7 +1,7 @@
 // A tree checked where it is defined, built by CTest only: with
-// IVREL_BROKEN_TREE two arguments of "stop" share a long name and the build
-// must fail naming that problem; without it the same file must build, so that
-// the failure cannot have another cause.
+// IVREL_BROKEN_<kind> defined, one line of the tree makes that mistake and the
+// build must fail naming the kind; with none the same file must build, so that
+// a failure cannot have another cause.
 #include "ivrel/cmdline/check.h"
 
 namespace {
@@ -12,14 +12,44 @@ using cmdline::Command;
 using cmdline::ValueType;
 
 constexpr Arg stop_args[] = {
+#if defined(IVREL_BROKEN_flag_with_value_type)
+    {.id = "all", .value_name = "ALL", .long_name = "all", .action = Action::set_true,
+     .type = ValueType::u64},
+#else
     {.id = "all", .value_name = "ALL", .long_name = "all", .action = Action::set_true,
      .type = ValueType::boolean},
-#ifdef IVREL_BROKEN_TREE
+#endif
+#if defined(IVREL_BROKEN_duplicate_long_name)
     {.id = "any", .value_name = "ANY", .long_name = "all", .action = Action::set_true,
      .type = ValueType::boolean},
 #else
     {.id = "any", .value_name = "ANY", .long_name = "any", .action = Action::set_true,
      .type = ValueType::boolean},
+#endif
+#if defined(IVREL_BROKEN_invalid_default)
+    {.id = "limit", .value_name = "N", .long_name = "limit", .has_default = true,
+     .default_value = "ten", .type = ValueType::u32},
+#elif defined(IVREL_BROKEN_default_without_has_default)
+    {.id = "limit", .value_name = "N", .long_name = "limit", .default_value = "10",
+     .type = ValueType::u32},
+#elif defined(IVREL_BROKEN_missing_value_name)
+    {.id = "limit", .long_name = "limit", .has_default = true, .default_value = "10",
+     .type = ValueType::u32},
+#elif defined(IVREL_BROKEN_multiple_on_option)
+    {.id = "limit", .value_name = "N", .long_name = "limit", .has_default = true,
+     .default_value = "10", .multiple = true, .type = ValueType::u32},
+#elif defined(IVREL_BROKEN_trailing_without_list)
+    {.id = "limit", .value_name = "N", .long_name = "limit", .has_default = true,
+     .default_value = "10", .trailing = true, .type = ValueType::u32},
+#else
+    {.id = "limit", .value_name = "N", .long_name = "limit", .has_default = true,
+     .default_value = "10", .type = ValueType::u32},
+#endif
+    {.id = "id", .value_name = "ID", .index = 1},
+#if defined(IVREL_BROKEN_duplicate_position)
+    {.id = "reason", .value_name = "REASON", .index = 1},
+#else
+    {.id = "reason", .value_name = "REASON", .index = 2},
 #endif
 };
 constexpr Command commands[] = {{.name = "stop", .args = stop_args}, {.name = "start"}};

@@ -102,6 +102,32 @@ constexpr Arg required_default[] = {
 constexpr Arg flag_default[] = {
     {.id = "f", .value_name = "F", .long_name = "f", .has_default = true, .default_value = "maybe",
      .action = Action::set_true, .type = ValueType::boolean}};
+// A flag reads as a boolean; text is also the type left unset, so it passes.
+constexpr Arg typed_flags[] = {
+    {.id = "n", .value_name = "N", .long_name = "n", .action = Action::set_true, .type = ValueType::u64},
+    {.id = "p", .value_name = "P", .long_name = "p", .action = Action::set_true, .type = ValueType::path},
+    {.id = "b", .value_name = "B", .long_name = "b", .action = Action::set_true, .type = ValueType::boolean},
+    {.id = "t", .value_name = "T", .long_name = "t", .action = Action::set_true},
+};
+
+// --- fields that mean nothing ---
+
+constexpr Arg default_not_enabled[] = {
+    {.id = "o", .value_name = "O", .long_name = "o", .default_value = "x"},
+    {.id = "p", .value_name = "P", .index = 1, .default_value = "7", .type = ValueType::u64},
+    {.id = "f", .value_name = "F", .long_name = "f", .default_value = "true",
+     .action = Action::set_true}};
+// Only an argument that takes a value shows its value name.
+constexpr Arg unnamed_values[] = {
+    {.id = "o", .long_name = "o"},
+    {.id = "l", .long_name = "l", .action = Action::append},
+    {.id = "p", .index = 1},
+    {.id = "f", .long_name = "f", .action = Action::set_true}};
+constexpr Arg multiple_options[] = {
+    {.id = "o", .value_name = "O", .long_name = "o", .multiple = true},
+    {.id = "a", .value_name = "A", .long_name = "a", .action = Action::append, .multiple = true},
+    {.id = "s", .value_name = "S", .short_name = 's', .multiple = true},
+    {.id = "p", .value_name = "P", .index = 1, .multiple = true}};
 
 // --- groups ---
 
@@ -236,6 +262,23 @@ const Case kCases[] = {
                 .type = ValueType::u64}}}},
     {"a flag with a default, never converted", tool(flag_default),
      {{"tool", {.kind = ProblemKind::flag_with_default, .subject = "f", .name = "maybe"}}}},
+    {"flags typed as a number or a path", tool(typed_flags),
+     {{"tool", {.kind = ProblemKind::flag_with_value_type, .subject = "n", .type = ValueType::u64}},
+      {"tool", {.kind = ProblemKind::flag_with_value_type, .subject = "p", .type = ValueType::path}}}},
+
+    {"a default without has_default", tool(default_not_enabled),
+     {{"tool", {.kind = ProblemKind::default_without_has_default, .subject = "o", .name = "x"}},
+      {"tool", {.kind = ProblemKind::default_without_has_default, .subject = "p", .name = "7"}},
+      {"tool", {.kind = ProblemKind::default_without_has_default, .subject = "f",
+                .name = "true"}}}},
+    {"values without a value name", tool(unnamed_values),
+     {{"tool", {.kind = ProblemKind::missing_value_name, .subject = "o"}},
+      {"tool", {.kind = ProblemKind::missing_value_name, .subject = "l"}},
+      {"tool", {.kind = ProblemKind::missing_value_name, .subject = "p"}}}},
+    {"multiple on an option, even an appending one", tool(multiple_options),
+     {{"tool", {.kind = ProblemKind::multiple_on_option, .subject = "o"}},
+      {"tool", {.kind = ProblemKind::multiple_on_option, .subject = "a"}},
+      {"tool", {.kind = ProblemKind::multiple_on_option, .subject = "s"}}}},
 
     {"a group member naming no argument", group_unknown,
      {{"tool", {.kind = ProblemKind::unknown_group_member, .subject = "g", .name = "zz"}}}},
@@ -309,6 +352,9 @@ constexpr Arg several_start_args[] = {
      .has_default = true, .default_value = "me"},
     {.id = "quiet", .value_name = "Q", .long_name = "quiet", .short_name = 'q', .has_default = true,
      .default_value = "no", .action = Action::set_true, .trailing = true},
+    {.id = "count", .value_name = "C", .long_name = "count", .action = Action::set_true,
+     .type = ValueType::u32},
+    {.id = "limit", .long_name = "limit", .default_value = "9", .multiple = true},
 };
 constexpr Arg several_stop_args[] = {positional("a", 1), positional("b", 1)};
 constexpr string_view several_stop_aliases[] = {"st", "help"};
@@ -355,6 +401,12 @@ TEST(DefinitionCheck, ListsEveryProblemOfATreeInOrderAndWordsEach) {
       "ivrel live start: argument 'quiet': trailing, but only a positional with several values "
       "(multiple) is a trailing list",
       "ivrel live start: argument 'quiet': a flag, so its default 'no' is never used",
+      "ivrel live start: argument 'count': a flag, so it reads as a boolean, never as u32",
+      "ivrel live start: argument 'limit': default '9' is never used: has_default is not set",
+      "ivrel live start: argument 'limit': takes a value but has no value name, so help shows "
+      "'<>'",
+      "ivrel live start: argument 'limit': multiple on an option, which takes one value each time "
+      "it is given; a repeatable option appends (Action::append)",
       "ivrel live start: group 'pick': member 'ghost' names no argument",
       "ivrel live stop: argument 'b': position 1 also taken by 'a'",
   };

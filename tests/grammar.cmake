@@ -19,26 +19,63 @@ foreach(command_line_case IN ITEMS words own_error)
       -DCASE=${command_line_case} -P ${CMAKE_CURRENT_LIST_DIR}/command_line_run.cmake)
 endforeach()
 
+ivrel_gtest(forms_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp LIBRARIES ivrel::cmdline)
+
+# Reading a handle into a type it does not give stops the build; the same
+# source without that line builds.
+foreach(variant IN ITEMS refused accepted)
+  add_library(forms_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/forms_compile.cpp)
+  target_link_libraries(forms_compile_${variant} PRIVATE ivrel::cmdline)
+  project_warnings(forms_compile_${variant})
+endforeach()
+target_compile_definitions(forms_compile_refused PRIVATE IVREL_WRONG_READ)
+# g++: cannot convert 'std::optional<...>' to 'uint32_t'; clang: no viable conversion from ... to 'std::uint32_t'.
+add_test(NAME forms.compile_refused
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_refused
+    -DCONFIG=$<CONFIG> "-DERROR=std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t"
+    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+add_test(NAME forms.compile_accepted
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_accepted
+    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+set_tests_properties(forms.compile_refused forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+
+# The example of definition.h's leading comment, as it stands there.
+set(definition_example ${CMAKE_CURRENT_BINARY_DIR}/definition_example.inc)
+set(definition_header ${PROJECT_SOURCE_DIR}/src/cmdline/include/ivrel/cmdline/definition.h)
+add_custom_command(OUTPUT ${definition_example}
+  COMMAND ${CMAKE_COMMAND} -DHEADER=${definition_header} -DHEADER_NAME=definition.h
+    -DOUTPUT=${definition_example} -P ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  DEPENDS ${definition_header} ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  COMMENT "Extracting the example of definition.h")
+ivrel_gtest(definition_example_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp ${definition_example}
+  LIBRARIES ivrel::cmdline)
+target_include_directories(definition_example_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+
 ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
   LIBRARIES ivrel::cmdline)
 
-# A malformed tree stops its build: the same source built with and without the
-# mistake, outside ALL, by CTest. They build in this tree, so one at a time.
-foreach(variant IN ITEMS refused accepted)
+# A malformed tree stops its build: the same source built with each mistake
+# and without, outside ALL, by CTest. They build in this tree, so one at a time.
+set(definition_mistakes
+  duplicate_long_name duplicate_position invalid_default trailing_without_list
+  flag_with_value_type default_without_has_default missing_value_name multiple_on_option)
+foreach(variant IN ITEMS accepted ${definition_mistakes})
   add_library(definition_check_${variant} OBJECT EXCLUDE_FROM_ALL
     ${CMAKE_CURRENT_LIST_DIR}/definition_check_compile.cpp)
   target_link_libraries(definition_check_${variant} PRIVATE ivrel::cmdline)
   project_warnings(definition_check_${variant})
+  if(variant STREQUAL "accepted")
+    set(expected_problem)
+  else()
+    target_compile_definitions(definition_check_${variant} PRIVATE IVREL_BROKEN_${variant})
+    set(expected_problem -DPROBLEM=${variant})
+  endif()
+  add_test(NAME definition_check.compile_${variant}
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_${variant}
+      -DCONFIG=$<CONFIG> ${expected_problem} -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+  set_tests_properties(definition_check.compile_${variant} PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 endforeach()
-target_compile_definitions(definition_check_refused PRIVATE IVREL_BROKEN_TREE)
-add_test(NAME definition_check.compile_refused
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_refused
-    -DCONFIG=$<CONFIG> -DPROBLEM=duplicate_long_name -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-add_test(NAME definition_check.compile_accepted
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_accepted
-    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-set_tests_properties(definition_check.compile_refused definition_check.compile_accepted
-  PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 
 ivrel_gtest(grammar_test
   SOURCES

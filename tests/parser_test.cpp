@@ -547,6 +547,28 @@ TEST(ParseResult, SourceTellsDefaultsFromGivenValues) {
   EXPECT_EQ(m.source("input"), std::nullopt);
 }
 
+// A flag is boolean by what it is: one defined without a type is matched and read as a boolean.
+constexpr Arg untyped_flag_args[] = {
+    {.id = "force", .value_name = "FORCE", .long_name = "force", .short_name = 'f',
+     .action = Action::set_true}};
+constexpr Command untyped_flag_tool{.name = "tool", .args = untyped_flag_args};
+static_assert(cmdline::is_well_formed(untyped_flag_tool));
+
+TEST(ParseResult, AFlagWithoutATypeReadsAsABoolean) {
+  const struct {
+    Argv argv;
+    bool held;
+  } cases[] = {{{"tool", "--force"}, true}, {{"tool", "-f"}, true}, {{"tool"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    auto parsed = cmdline::parse(untyped_flag_tool, c.argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().message();
+    ArgMatches m = parsed->root();
+    EXPECT_THROW((void)m.take_text("force"), cmdline::AccessMismatch);
+    EXPECT_EQ(m.take_bool("force"), c.held);
+  }
+}
+
 enum class Access { text, path, boolean, u64, u32, texts, source };
 
 struct MismatchCase {

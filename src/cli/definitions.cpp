@@ -3,108 +3,98 @@
 // without changing the records in commands.h (a test checks they agree).
 #include "ivrel/cli/cli.h"
 #include "ivrel/cmdline/check.h"
+#include "ivrel/cmdline/forms.h"
 
 namespace cli {
 namespace {
 
-using cmdline::Action;
 using cmdline::Arg;
 using cmdline::ArgGroup;
 using cmdline::Command;
+using cmdline::flag;
+using cmdline::option;
+using cmdline::positional;
+using cmdline::trailing_list;
 using cmdline::ValueType;
 using std::string_view;
 
-// Argument forms of the grammar, one per field type.
-constexpr Arg positional(string_view id, string_view value_name, std::uint16_t index,
-                         bool required, ValueType type = ValueType::text) {
-  return {.id = id, .value_name = value_name, .index = index, .required = required, .type = type};
-}
-constexpr Arg with_default(string_view id, string_view value_name, std::uint16_t index,
-                           string_view value) {
-  return {.id = id, .value_name = value_name, .index = index, .has_default = true,
-          .default_value = value};
-}
-constexpr Arg trailing_list(string_view id, string_view value_name, std::uint16_t index) {
-  return {.id = id, .value_name = value_name, .index = index, .action = Action::append,
-          .multiple = true, .trailing = true};
-}
-constexpr Arg flag(string_view id, string_view value_name, string_view long_name,
-                   string_view help = {}) {
-  return {.id = id, .value_name = value_name, .long_name = long_name, .action = Action::set_true,
-          .type = ValueType::boolean, .help = help};
-}
-constexpr Arg option(string_view id, string_view value_name, string_view long_name,
-                     ValueType type = ValueType::text, string_view help = {}) {
-  return {.id = id, .value_name = value_name, .long_name = long_name, .type = type, .help = help};
-}
+// Each `*_group` names a command's record and lists its fields, the tree's described shape that
+// tree_test checks; neither required nor exclusive, it constrains nothing.
 
 // --- messaging commands ---
 
 constexpr string_view setup_members[] = {"id", "mode"};
 constexpr ArgGroup setup_group[] = {{.id = "Setup", .members = setup_members}};
 constexpr Arg setup_args[] = {
-    positional("id", "ID", 1, true),
-    with_default("mode", "MODE", 2, "listen"),
+    positional("id", "ID", 1).required(),
+    positional("mode", "MODE", 2).default_value("listen"),
 };
 
 constexpr string_view poll_members[] = {"id", "mode", "setup", "live", "psyche",
                                         "timeout", "session_id", "pulse_interval", "once"};
 constexpr ArgGroup poll_group[] = {{.id = "Poll", .members = poll_members}};
 constexpr Arg poll_args[] = {
-    positional("id", "ID", 1, true),
-    with_default("mode", "MODE", 2, "listen"),
-    flag("setup", "SETUP", "setup"),
-    flag("live", "LIVE", "live"),
-    flag("psyche", "PSYCHE", "psyche"),
-    {.id = "timeout", .value_name = "TIMEOUT", .long_name = "timeout", .has_default = true,
-     .default_value = "500", .type = ValueType::u64,
-     .help = "TCP accept timeout in milliseconds (default: 500)"},
-    option("session_id", "SESSION_ID", "session-id", ValueType::text,
-           "Use this session ID instead of generating one (accepts Claude Code UUID)"),
-    option("pulse_interval", "PULSE_INTERVAL", "pulse-interval", ValueType::u64,
-           "Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with "
-           "no message"),
-    flag("once", "ONCE", "once",
-         "Exit after delivering one event (legacy one-shot mode for Bash fallback callers). "
-         "Default behavior is stream mode (long-running, one <EVENT> line per delivery)"),
+    positional("id", "ID", 1).required(),
+    positional("mode", "MODE", 2).default_value("listen"),
+    flag("setup").value_name("SETUP"),
+    flag("live").value_name("LIVE"),
+    flag("psyche").value_name("PSYCHE"),
+    option<ValueType::u64>("timeout", "TIMEOUT")
+        .default_value("500")
+        .help("TCP accept timeout in milliseconds (default: 500)"),
+    option("session_id", "SESSION_ID")
+        .long_name("session-id")
+        .help("Use this session ID instead of generating one (accepts Claude Code UUID)"),
+    option<ValueType::u64>("pulse_interval", "PULSE_INTERVAL")
+        .long_name("pulse-interval")
+        .help("Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with "
+              "no message"),
+    flag("once")
+        .value_name("ONCE")
+        .help("Exit after delivering one event (legacy one-shot mode for Bash fallback callers). "
+              "Default behavior is stream mode (long-running, one <EVENT> line per delivery)"),
 };
 
 constexpr string_view send_members[] = {"target", "from", "reply_to", "deferred"};
 constexpr ArgGroup send_group[] = {{.id = "Send", .members = send_members}};
 constexpr Arg send_args[] = {
-    positional("target", "TARGET", 1, true),
-    positional("from", "FROM", 2, false),
-    option("reply_to", "REPLY_TO", "reply-to", ValueType::text,
-           "Reply to a sender (formerly standalone reply command)"),
-    flag("deferred", "DEFERRED", "deferred",
-         "Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"),
+    positional("target", "TARGET", 1).required(),
+    positional("from", "FROM", 2),
+    option("reply_to", "REPLY_TO")
+        .long_name("reply-to")
+        .help("Reply to a sender (formerly standalone reply command)"),
+    flag("deferred")
+        .value_name("DEFERRED")
+        .help("Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"),
 };
 constexpr string_view send_aliases[] = {"deliver"};
 
 constexpr string_view ring_members[] = {"target", "from"};
 constexpr ArgGroup ring_group[] = {{.id = "Ring", .members = ring_members}};
 constexpr Arg ring_args[] = {
-    positional("target", "TARGET", 1, true),
-    positional("from", "FROM", 2, false),
+    positional("target", "TARGET", 1).required(),
+    positional("from", "FROM", 2),
 };
 constexpr string_view ring_aliases[] = {"ask"};
 
 constexpr string_view list_members[] = {"online"};
 constexpr ArgGroup list_group[] = {{.id = "List", .members = list_members}};
-constexpr Arg list_args[] = {flag("online", "ONLINE", "online", "Show only online perches")};
+constexpr Arg list_args[] = {
+    flag("online").value_name("ONLINE").help("Show only online perches"),
+};
 
 constexpr string_view stop_members[] = {"id", "all"};
 constexpr ArgGroup stop_group[] = {{.id = "Stop", .members = stop_members}};
 constexpr Arg stop_args[] = {
-    positional("id", "ID", 1, false),
-    flag("all", "ALL", "all"),
+    positional("id", "ID", 1),
+    flag("all").value_name("ALL"),
 };
 
 constexpr string_view reply_members[] = {"sender", "my_id"};
 constexpr ArgGroup reply_group[] = {{.id = "Reply", .members = reply_members}};
 constexpr Arg reply_args[] = {
-    positional("sender", "SENDER", 1, true),
-    positional("my_id", "MY_ID", 2, false),
+    positional("sender", "SENDER", 1).required(),
+    positional("my_id", "MY_ID", 2),
 };
 
 // --- lifecycle, hook and maintenance commands ---
@@ -112,45 +102,46 @@ constexpr Arg reply_args[] = {
 constexpr string_view cleanup_session_members[] = {"session_id"};
 constexpr ArgGroup cleanup_session_group[] = {
     {.id = "CleanupSession", .members = cleanup_session_members}};
-constexpr Arg cleanup_session_args[] = {positional("session_id", "SESSION_ID", 1, false)};
+constexpr Arg cleanup_session_args[] = {positional("session_id", "SESSION_ID", 1)};
 
 constexpr string_view reboot_members[] = {"id"};
 constexpr ArgGroup reboot_group[] = {{.id = "Reboot", .members = reboot_members}};
-constexpr Arg reboot_args[] = {positional("id", "ID", 1, false)};
+constexpr Arg reboot_args[] = {positional("id", "ID", 1)};
 
 // "signoff" and "stash" take the same arguments.
 constexpr string_view signoff_members[] = {"id", "has_psyche"};
 constexpr ArgGroup signoff_group[] = {{.id = "Signoff", .members = signoff_members}};
 constexpr ArgGroup stash_group[] = {{.id = "Stash", .members = signoff_members}};
 constexpr Arg signoff_args[] = {
-    positional("id", "ID", 1, true),
-    positional("has_psyche", "HAS_PSYCHE", 2, false),
+    positional("id", "ID", 1).required(),
+    positional("has_psyche", "HAS_PSYCHE", 2),
 };
 
 constexpr string_view new_alarm_members[] = {"self_id", "time_spec", "message_file", "message"};
 constexpr ArgGroup new_alarm_group[] = {{.id = "NewAlarm", .members = new_alarm_members}};
 constexpr Arg new_alarm_args[] = {
-    positional("self_id", "SELF_ID", 1, true),
-    positional("time_spec", "TIME_SPEC", 2, true),
-    option("message_file", "MESSAGE_FILE", "message-file", ValueType::path,
-           "Optional path to a file whose contents are used as the alarm body. Takes precedence "
-           "over stdin when set. Positional message args still win over both (MSYS-safe "
-           "transports, D-14)"),
+    positional("self_id", "SELF_ID", 1).required(),
+    positional("time_spec", "TIME_SPEC", 2).required(),
+    option<ValueType::path>("message_file", "MESSAGE_FILE")
+        .long_name("message-file")
+        .help("Optional path to a file whose contents are used as the alarm body. Takes precedence "
+              "over stdin when set. Positional message args still win over both (MSYS-safe "
+              "transports, D-14)"),
     trailing_list("message", "MESSAGE", 3),
 };
 
 constexpr string_view list_working_members[] = {"self_id"};
 constexpr ArgGroup list_working_group[] = {{.id = "ListWorking", .members = list_working_members}};
-constexpr Arg list_working_args[] = {positional("self_id", "SELF_ID", 1, false)};
+constexpr Arg list_working_args[] = {positional("self_id", "SELF_ID", 1)};
 
 constexpr string_view psyche_wrapper_members[] = {"self_id", "period", "gen", "session_name"};
 constexpr ArgGroup psyche_wrapper_group[] = {
     {.id = "PsycheWrapper", .members = psyche_wrapper_members}};
 constexpr Arg psyche_wrapper_args[] = {
-    positional("self_id", "SELF_ID", 1, true),
-    positional("period", "PERIOD", 2, true, ValueType::u64),
-    positional("gen", "GEN", 3, true, ValueType::u32),
-    positional("session_name", "SESSION_NAME", 4, true),
+    positional("self_id", "SELF_ID", 1).required(),
+    positional<ValueType::u64>("period", "PERIOD", 2).required(),
+    positional<ValueType::u32>("gen", "GEN", 3).required(),
+    positional("session_name", "SESSION_NAME", 4).required(),
 };
 
 // "_spine-wrapper" and "_touch-wrapper" take the same arguments.
@@ -158,21 +149,22 @@ constexpr string_view wrapper_members[] = {"spine_id", "touch_id"};
 constexpr ArgGroup spine_wrapper_group[] = {{.id = "SpineWrapper", .members = wrapper_members}};
 constexpr ArgGroup touch_wrapper_group[] = {{.id = "TouchWrapper", .members = wrapper_members}};
 constexpr Arg wrapper_args[] = {
-    positional("spine_id", "SPINE_ID", 1, true),
-    positional("touch_id", "TOUCH_ID", 2, true),
+    positional("spine_id", "SPINE_ID", 1).required(),
+    positional("touch_id", "TOUCH_ID", 2).required(),
 };
 
 constexpr string_view doctor_members[] = {"fix"};
 constexpr ArgGroup doctor_group[] = {{.id = "Doctor", .members = doctor_members}};
 constexpr Arg doctor_args[] = {
-    flag("fix", "FIX", "fix", "Auto-fix issues (clean stale perches, registry entries)")};
+    flag("fix").value_name("FIX").help("Auto-fix issues (clean stale perches, registry entries)"),
+};
 
 constexpr string_view echo_commune_members[] = {"session_uuid", "self_id", "psyche_id"};
 constexpr ArgGroup echo_commune_group[] = {{.id = "EchoCommune", .members = echo_commune_members}};
 constexpr Arg echo_commune_args[] = {
-    positional("session_uuid", "SESSION_UUID", 1, true),
-    positional("self_id", "SELF_ID", 2, true),
-    positional("psyche_id", "PSYCHE_ID", 3, true),
+    positional("session_uuid", "SESSION_UUID", 1).required(),
+    positional("self_id", "SELF_ID", 2).required(),
+    positional("psyche_id", "PSYCHE_ID", 3).required(),
 };
 
 // --- live-agent subcommands ---
@@ -181,8 +173,8 @@ constexpr string_view start_members[] = {"id", "period"};
 constexpr ArgGroup start_group[] = {{.id = "Start", .members = start_members}};
 constexpr ArgGroup revive_group[] = {{.id = "Revive", .members = start_members}};
 constexpr Arg start_args[] = {  // also "revive"
-    positional("id", "ID", 1, true),
-    option("period", "PERIOD", "period", ValueType::u64),
+    positional("id", "ID", 1).required(),
+    option<ValueType::u64>("period", "PERIOD"),
 };
 
 constexpr ArgGroup live_stop_group[] = {{.id = "Stop", .members = stop_members}};
@@ -191,56 +183,59 @@ constexpr string_view self_id_members[] = {"self_id"};
 constexpr ArgGroup commune_group[] = {{.id = "Commune", .members = self_id_members}};
 constexpr ArgGroup psyche_download_group[] = {{.id = "PsycheDownload", .members = self_id_members}};
 constexpr ArgGroup clear_psyche_group[] = {{.id = "ClearPsyche", .members = self_id_members}};
-constexpr Arg optional_self_id_args[] = {positional("self_id", "SELF_ID", 1, false)};
+constexpr Arg optional_self_id_args[] = {positional("self_id", "SELF_ID", 1)};
 
 constexpr string_view pulse_wait_members[] = {"seconds"};
 constexpr ArgGroup pulse_wait_group[] = {{.id = "PulseWait", .members = pulse_wait_members}};
-constexpr Arg pulse_wait_args[] = {positional("seconds", "SECONDS", 1, true, ValueType::u64)};
+constexpr Arg pulse_wait_args[] = {positional<ValueType::u64>("seconds", "SECONDS", 1).required()};
 
 constexpr string_view context_save_members[] = {"self_id", "summary"};
 constexpr ArgGroup context_save_group[] = {{.id = "ContextSave", .members = context_save_members}};
 constexpr Arg context_save_args[] = {
-    positional("self_id", "SELF_ID", 1, true),
+    positional("self_id", "SELF_ID", 1).required(),
     trailing_list("summary", "SUMMARY", 2),
 };
 
 constexpr string_view boot_spine_members[] = {"id"};
 constexpr ArgGroup boot_spine_group[] = {{.id = "BootSpine", .members = boot_spine_members}};
-constexpr Arg boot_spine_args[] = {positional("id", "ID", 1, true)};
+constexpr Arg boot_spine_args[] = {positional("id", "ID", 1).required()};
 
 constexpr string_view live_signoff_members[] = {"id", "has_psyche", "message"};
 constexpr ArgGroup live_signoff_group[] = {{.id = "Signoff", .members = live_signoff_members}};
 constexpr Arg live_signoff_args[] = {
-    positional("id", "ID", 1, true),
-    positional("has_psyche", "HAS_PSYCHE", 2, false),
-    {.id = "message", .value_name = "MESSAGE", .long_name = "message", .short_name = 'm',
-     .help = "Optional final commune message bundled with signoff"},
+    positional("id", "ID", 1).required(),
+    positional("has_psyche", "HAS_PSYCHE", 2),
+    option("message", "MESSAGE")
+        .short_name('m')
+        .help("Optional final commune message bundled with signoff"),
 };
 
 constexpr string_view amend_signoff_members[] = {"self_id", "message"};
 constexpr ArgGroup amend_signoff_group[] = {
     {.id = "AmendSignoff", .members = amend_signoff_members}};
 constexpr Arg amend_signoff_args[] = {
-    positional("self_id", "SELF_ID", 1, true),
+    positional("self_id", "SELF_ID", 1).required(),
     trailing_list("message", "MESSAGE", 2),
 };
 
 constexpr string_view fork_members[] = {"src", "new_id", "period"};
 constexpr ArgGroup fork_group[] = {{.id = "Fork", .members = fork_members}};
 constexpr Arg fork_args[] = {
-    {.id = "src", .value_name = "SRC", .index = 1, .required = true,
-     .help = "Source agent ID \u2014 must have an existing context file in psyches/tracked/"},
-    {.id = "new_id", .value_name = "NEW_ID", .index = 2, .required = true,
-     .help = "New agent ID \u2014 must not already have an ivrelery perch"},
-    option("period", "PERIOD", "period", ValueType::u64),
+    positional("src", "SRC", 1)
+        .required()
+        .help("Source agent ID \u2014 must have an existing context file in psyches/tracked/"),
+    positional("new_id", "NEW_ID", 2)
+        .required()
+        .help("New agent ID \u2014 must not already have an ivrelery perch"),
+    option<ValueType::u64>("period", "PERIOD"),
 };
 
 constexpr string_view pick_spec_members[] = {"resolve"};
 constexpr ArgGroup pick_spec_group[] = {{.id = "PickSpec", .members = pick_spec_members}};
 constexpr Arg pick_spec_args[] = {
-    option("resolve", "RESOLVE", "resolve", ValueType::text,
-           "Resolve a user-typed agent name against project + ivrelery state. When set, output "
-           "kind is \"resolve\" instead of auto/pick/prompt-new"),
+    option("resolve", "RESOLVE")
+        .help("Resolve a user-typed agent name against project + ivrelery state. When set, output "
+              "kind is \"resolve\" instead of auto/pick/prompt-new"),
 };
 
 constexpr Command live_commands[] = {

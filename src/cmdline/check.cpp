@@ -67,6 +67,15 @@ std::string argument_problem(const DefinitionProblem& p) {
       return "required, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::flag_with_default:
       return "a flag, so its default " + quoted(p.name) + " is never used";
+    case ProblemKind::flag_with_value_type:
+      return "a flag, so it reads as a boolean, never as " + std::string(type_name(p.type));
+    case ProblemKind::default_without_has_default:
+      return "default " + quoted(p.name) + " is never used: has_default is not set";
+    case ProblemKind::missing_value_name:
+      return "takes a value but has no value name, so help shows '<>'";
+    case ProblemKind::multiple_on_option:
+      return "multiple on an option, which takes one value each time it is given; a repeatable "
+             "option appends (Action::append)";
     case ProblemKind::shadows_builtin_option:
       return quoted_option(p.name.size() == 1 ? "-" : "--", p.name) + " hides the built-in option";
     case ProblemKind::duplicate_subcommand_name:
@@ -125,6 +134,10 @@ std::string_view kind_name(ProblemKind kind) noexcept {
     case ProblemKind::invalid_default: return "invalid_default";
     case ProblemKind::required_with_default: return "required_with_default";
     case ProblemKind::flag_with_default: return "flag_with_default";
+    case ProblemKind::flag_with_value_type: return "flag_with_value_type";
+    case ProblemKind::default_without_has_default: return "default_without_has_default";
+    case ProblemKind::missing_value_name: return "missing_value_name";
+    case ProblemKind::multiple_on_option: return "multiple_on_option";
     case ProblemKind::unknown_group_member: return "unknown_group_member";
     case ProblemKind::shadows_builtin_option: return "shadows_builtin_option";
     case ProblemKind::shadows_help_subcommand: return "shadows_help_subcommand";

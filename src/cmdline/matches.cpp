@@ -24,6 +24,11 @@ std::string_view type_name(ValueType type) noexcept {
   throw AccessMismatch(message);
 }
 
+[[noreturn]] void undefined(std::string_view id, const Command& command) {
+  mismatch(id, "The command `" + std::string(command.name) +
+                   "` defines no argument with this identifier.");
+}
+
 }  // namespace
 
 const Command& ArgMatches::command() const noexcept { return *result_->levels_[level_].command; }
@@ -32,15 +37,14 @@ std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const c
   const auto args = command().args;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i].id != id) continue;
-    if (args[i].type != type) {
+    if (args[i].value_type() != type) {
       mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " +
                        access + ", but its definition produces " +
-                       std::string(type_name(args[i].type)) + ".");
+                       std::string(type_name(args[i].value_type())) + ".");
     }
     return static_cast<std::uint16_t>(i);
   }
-  mismatch(id, "The command `" + std::string(command().name) +
-                   "` defines no argument with this identifier.");
+  undefined(id, command());
 }
 
 detail::HeldValue* ArgMatches::take_first(std::uint16_t arg) {
@@ -101,6 +105,23 @@ TextValues ArgMatches::take_texts(std::string_view id) {
   return {first, last, arg, count};
 }
 
+detail::Held ArgMatches::held(const Arg& definition) const {
+  const auto args = command().args;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].id != definition.id) continue;
+    // A handle of another command with this id may read under another type.
+    if (args[i] != definition) {
+      mismatch(definition.id, "It was read through a handle whose definition is not the one of `" +
+                                  std::string(command().name) + "`.");
+    }
+    const auto& level = result_->levels_[level_];
+    const detail::HeldValue* values = result_->values_.data();
+    return {values + level.first_value, values + level.end_value, static_cast<std::uint16_t>(i),
+            args[i].id};
+  }
+  undefined(definition.id, command());
+}
+
 std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
   const auto args = command().args;
   const auto& level = result_->levels_[level_];
@@ -112,8 +133,7 @@ std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
     }
     return std::nullopt;
   }
-  mismatch(id, "The command `" + std::string(command().name) +
-                   "` defines no argument with this identifier.");
+  undefined(id, command());
 }
 
 std::optional<std::string_view> ArgMatches::subcommand_name() const noexcept {

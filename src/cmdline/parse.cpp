@@ -177,12 +177,12 @@ class Matcher {
     value.source = source;
     value.text = text;
     detail::Converted converted;
-    if (const auto fault = detail::convert(arg.type, text, converted);
+    if (const auto fault = detail::convert(arg.value_type(), text, converted);
         fault != detail::ConversionFault::none) {
-      const std::string reason = internal::conversion_reason(fault, arg.type);
+      const std::string reason = internal::conversion_reason(fault, arg.value_type());
       return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason});
     }
-    switch (arg.type) {
+    switch (arg.value_type()) {
       case ValueType::text:
       case ValueType::path: break;
       case ValueType::boolean: value.flag = converted.flag; break;

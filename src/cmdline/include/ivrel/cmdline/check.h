@@ -65,6 +65,14 @@ enum class ProblemKind : std::uint8_t {
   required_with_default,
   /// A default that is never used: an absent flag is false.
   flag_with_default,
+  /// A flag typed as a number or path: a flag is boolean, so the type is never used.
+  flag_with_value_type,
+  /// A `default_value` without `has_default`: matching never uses it.
+  default_without_has_default,
+  /// An argument that takes a value without a `value_name`: help shows "<>".
+  missing_value_name,
+  /// `multiple` on an option: an option takes one value each time it is given.
+  multiple_on_option,
   /// A group member naming no argument of its command.
   unknown_group_member,
   /// `-h`, `--help`, or `-V`, `--version` on a command with a version.
@@ -77,13 +85,13 @@ enum class ProblemKind : std::uint8_t {
 /// fields a kind fills:
 /// - subject: the argument id, subcommand name or group id at fault;
 /// - name: the clashing id, long name, short name (one character) or word;
-///   the default; the group member; the built-in's long or short name or word;
+///   the default (also one without `has_default`); the group member; the built-in's long or short name or word;
 /// - other: the earlier argument or subcommand it clashes with, the positional
 ///   a list leaves unreachable, the built-in option hidden; empty when a
 ///   subcommand repeats its own word;
 /// - position, positionals: the index at fault and, for a gap, how many
 ///   positionals the command has;
-/// - type: the type a default does not convert under.
+/// - type: the type a default does not convert under, or a flag's type.
 struct Problem {
   ProblemKind kind{};
   std::string_view subject{};
@@ -133,6 +141,10 @@ inline void trailing_without_list() noexcept {}
 inline void invalid_default() noexcept {}
 inline void required_with_default() noexcept {}
 inline void flag_with_default() noexcept {}
+inline void flag_with_value_type() noexcept {}
+inline void default_without_has_default() noexcept {}
+inline void missing_value_name() noexcept {}
+inline void multiple_on_option() noexcept {}
 inline void unknown_group_member() noexcept {}
 inline void shadows_builtin_option() noexcept {}
 inline void shadows_help_subcommand() noexcept {}
@@ -154,6 +166,11 @@ constexpr void fail_constant_evaluation(ProblemKind kind) noexcept {
     case ProblemKind::invalid_default: return malformed::invalid_default();
     case ProblemKind::required_with_default: return malformed::required_with_default();
     case ProblemKind::flag_with_default: return malformed::flag_with_default();
+    case ProblemKind::flag_with_value_type: return malformed::flag_with_value_type();
+    case ProblemKind::default_without_has_default:
+      return malformed::default_without_has_default();
+    case ProblemKind::missing_value_name: return malformed::missing_value_name();
+    case ProblemKind::multiple_on_option: return malformed::multiple_on_option();
     case ProblemKind::unknown_group_member: return malformed::unknown_group_member();
     case ProblemKind::shadows_builtin_option: return malformed::shadows_builtin_option();
     case ProblemKind::shadows_help_subcommand: return malformed::shadows_help_subcommand();
@@ -248,7 +265,13 @@ constexpr void check_position(const CommandPath& where, std::span<const Arg> arg
 
 template <class Visit>
 constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& visit) {
-  if (!arg.has_default) return;
+  if (!arg.has_default) {
+    if (!arg.default_value.empty()) {
+      visit(where, {.kind = ProblemKind::default_without_has_default, .subject = arg.id,
+                    .name = arg.default_value});
+    }
+    return;
+  }
   // A flag's default is never converted: matching gives an absent flag false.
   if (arg.is_flag()) {
     visit(where, {.kind = ProblemKind::flag_with_default, .subject = arg.id,
@@ -263,6 +286,22 @@ constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& vi
   if (convert(arg.type, arg.default_value, converted) != ConversionFault::none) {
     visit(where, {.kind = ProblemKind::invalid_default, .subject = arg.id,
                   .name = arg.default_value, .type = arg.type});
+  }
+}
+
+// Fields that contradict what the argument is.
+template <class Visit>
+constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit) {
+  // Text is also the type left unset, so only a type set on purpose contradicts a flag.
+  if (arg.is_flag() && arg.type != ValueType::text && arg.type != ValueType::boolean) {
+    visit(where, {.kind = ProblemKind::flag_with_value_type, .subject = arg.id, .type = arg.type});
+  }
+  if (arg.takes_value() && arg.value_name.empty()) {
+    visit(where, {.kind = ProblemKind::missing_value_name, .subject = arg.id});
+  }
+  // Help would show "<V>..." on an option that matching lets take one value per occurrence.
+  if (arg.multiple && !arg.is_positional()) {
+    visit(where, {.kind = ProblemKind::multiple_on_option, .subject = arg.id});
   }
 }
 
@@ -316,6 +355,7 @@ constexpr void check_command(const CommandPath& where, Visit& visit) {
       visit(where, {.kind = ProblemKind::trailing_without_list, .subject = args[j].id});
     }
     check_default(where, args[j], visit);
+    check_form(where, args[j], visit);
   }
   check_groups(where, visit);
   check_subcommand_names(where, visit);

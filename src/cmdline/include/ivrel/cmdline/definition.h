@@ -2,15 +2,29 @@
 //
 // A tree is built from aggregates, usually as `constexpr` arrays, and handed
 // to `cmdline::parse`. Nothing here is mutated by parsing, so one tree may
-// serve any number of concurrent parses.
+// serve any number of concurrent parses. The forms of forms.h make the usual
+// arguments and read them back in their own types; a test compiles and runs
+// the indented lines below as they stand:
 //
-//   constexpr cmdline::Arg kArgs[] = {
-//       {.id = "id", .value_name = "ID", .index = 1, .required = true},
-//       {.id = "all", .value_name = "ALL", .long_name = "all",
-//        .action = cmdline::Action::set_true},
-//   };
-//   constexpr cmdline::Command kStop{.name = "stop", .about = "Stop it",
-//                                    .args = kArgs};
+//   constexpr auto kPin = cmdline::flag("pin").help("Pinned notes only");
+//   constexpr auto kTags = cmdline::repeated_option("tag", "TAG").short_name('t');
+//   constexpr auto kLimit =
+//       cmdline::option<cmdline::ValueType::u32>("limit", "N").default_value("10");
+//   constexpr auto kFrom = cmdline::positional("from", "FROM", 1);
+//   constexpr cmdline::Arg kArgs[] = {kPin, kTags, kLimit, kFrom};
+//   constexpr cmdline::Command kList{.name = "list", .about = "Lists notes", .args = kArgs};
+//   static_assert(cmdline::is_well_formed(kList));
+//
+//   int list(std::span<const std::string_view> args) {  // {"list", "-t", "work", "inbox"}
+//     auto parsed = cmdline::parse(kList, args);
+//     if (!parsed) return report(parsed.error());
+//     const cmdline::ArgMatches matches = parsed->root();
+//     bool pin = matches.get(kPin);                                // false
+//     std::vector<std::string_view> tags = matches.get(kTags);     // {"work"}
+//     std::uint32_t limit = matches.get(kLimit);                   // 10
+//     std::optional<std::string_view> from = matches.get(kFrom);   // "inbox"
+//     return show_notes(pin, tags, limit, from);
+//   }
 #pragma once
 
 #include <cstdint>
@@ -24,9 +38,9 @@ enum class ValueType : std::uint8_t { text, boolean, u64, u32, path };
 
 /// What an argument does with the values it is given.
 enum class Action : std::uint8_t {
-  store,     ///< keeps the one value given
-  set_true,  ///< a flag: true when present, false when absent
-  append,    ///< keeps every value given, in order
+  store,     ///< keeps the one value given; an option given twice is an error
+  set_true,  ///< a flag: true when present, false when absent; boolean whatever `type` says
+  append,    ///< keeps every value given, in order; the only way an option may be repeated
   help,      ///< shows the command's help; nothing is kept
   version,   ///< shows the command's version; nothing is kept
 };
@@ -42,13 +56,23 @@ struct Arg {
   bool has_default = false;
   std::string_view default_value{};  ///< converted by the same rule as a typed value
   Action action = Action::store;
-  bool multiple = false;  ///< takes one or more values each time it occurs
-  bool trailing = false;  ///< once its first value is taken, every later word is a value
+  /// Positionals only: takes its word and every later positional word, so it stands last.
+  /// Options are still recognised between its values. An option takes one value each time it
+  /// is given, whatever this says; one given again needs `Action::append` instead.
+  bool multiple = false;
+  /// A `multiple` positional only: once it has its first value, every later word is a value,
+  /// options and "--" included, as for a command line handed on to another program. A last
+  /// positional list that still sees options is `multiple` without `trailing`.
+  bool trailing = false;
   ValueType type = ValueType::text;
   std::string_view help{};
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
+  /// The type its values are matched and read under: a flag is boolean whatever `type` says.
+  [[nodiscard]] constexpr ValueType value_type() const noexcept {
+    return is_flag() ? ValueType::boolean : type;
+  }
   /// Whether it is given a value; a flag, help and version are not.
   [[nodiscard]] constexpr bool takes_value() const noexcept {
     return action == Action::store || action == Action::append;
@@ -57,6 +81,8 @@ struct Arg {
   [[nodiscard]] constexpr bool is_request() const noexcept {
     return action == Action::help || action == Action::version;
   }
+
+  friend constexpr bool operator==(const Arg&, const Arg&) noexcept = default;
 };
 
 /// A named set of arguments; constrains matching only when required or exclusive.

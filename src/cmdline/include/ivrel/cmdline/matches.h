@@ -4,7 +4,7 @@
 // path, the typed values held under its argument identifiers. Texts are views
 // into the argument vector, which must outlive the result. `ArgMatches` is a
 // handle on one command of the path; its `take_*` operations hand each value
-// out once. Asking for an identifier under another type than its definition
+// out once, and `get` reads through a typed handle (forms.h) as often as asked. Asking for an identifier under another type than its definition
 // produces, or one the command does not define, is a fault of the program and
 // throws `AccessMismatch`.
 #pragma once
@@ -51,10 +51,33 @@ struct Level {
   bool subcommand_taken = false;
 };
 
+/// The values of one argument of a level, taken or not, in command-line order.
+struct Held {
+  const HeldValue* first = nullptr;  // the level's values
+  const HeldValue* last = nullptr;
+  std::uint16_t arg = 0;
+  std::string_view id;
+
+  [[nodiscard]] const HeldValue* front() const noexcept {
+    for (const HeldValue* value = first; value != last; ++value) {
+      if (value->arg == arg) return value;
+    }
+    return nullptr;
+  }
+  template <class Visit>
+  void for_each(Visit&& visit) const {
+    for (const HeldValue* value = first; value != last; ++value) {
+      if (value->arg == arg) visit(*value);
+    }
+  }
+};
+
 }  // namespace detail
 
 class ParseResult;
 class ArgMatches;
+template <class R>
+class TypedArg;  // forms.h
 
 /// The values held under one identifier, in command-line order.
 class TextValues {
@@ -129,6 +152,14 @@ class ArgMatches {
   /// Every text held under `id`, in command-line order, taken out; empty when none.
   [[nodiscard]] TextValues take_texts(std::string_view id);
 
+  /// The value of `form`'s argument, as its form (forms.h) gives it. It reads what matching
+  /// found, whatever `take_*` took, and takes nothing: every call gives the same. Throws
+  /// AccessMismatch when this command has no argument equal to the form's.
+  template <class R>
+  [[nodiscard]] R get(const TypedArg<R>& form) const {
+    return TypedArg<R>::read(held(form.arg()));
+  }
+
   /// Where the value under `id` came from; none when nothing is held. Does not take it.
   [[nodiscard]] std::optional<ValueSource> source(std::string_view id) const;
 
@@ -147,6 +178,7 @@ class ArgMatches {
 
   std::uint16_t arg_index(std::string_view id, ValueType type, const char* access) const;
   detail::HeldValue* take_first(std::uint16_t arg);
+  detail::Held held(const Arg& definition) const;
 
   ParseResult* result_;
   std::size_t level_;

@@ -1,0 +1,239 @@
+// The usual forms of argument, each as a typed handle: a constant that holds
+// the argument's definition and carries in its C++ type what reading it gives.
+//
+//   using cmdline::ValueType;
+//   constexpr auto kPin = cmdline::flag("pin").help("Keeps the note at the top");
+//   constexpr auto kLimit = cmdline::option<ValueType::u32>("limit", "N").short_name('n');
+//   constexpr auto kFrom = cmdline::positional("from", "FROM", 1);
+//   constexpr cmdline::Arg kArgs[] = {kPin, kLimit, kFrom};
+//   ...
+//   bool pin = matches.get(kPin);
+//   std::optional<std::uint32_t> limit = matches.get(kLimit);
+//
+// A form sets every field its kind needs, so that a flag is boolean, a
+// repeatable option appends and a trailing list is a multiple, trailing,
+// appending positional. What `ArgMatches::get` gives for each:
+//
+//   flag(name)                                    bool
+//   option<V>(name, VALUE), positional<V>(id, VALUE, index)
+//                                                 std::optional<T>
+//     .required() or .default_value("text")       T
+//   repeated_option<V>(name, VALUE), positional_list<V>(id, VALUE, index),
+//   trailing_list<V>(id, VALUE, index)            std::vector<T>
+//
+// T follows V: std::string_view for text and path (views into the argument
+// vector), std::uint64_t, std::uint32_t, bool. An option's id is its name;
+// `.long_name` spells it otherwise on the command line.
+//
+// The handle is the argument's only name in the program, so a misspelt one
+// and a read into a type the handle does not give fail to compile. Which
+// command declared the handle is known at run time only: `get` throws
+// AccessMismatch when the command read has no argument equal to the handle's.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/matches.h"
+
+namespace cmdline {
+
+namespace detail {
+
+template <ValueType V>
+struct Read {
+  using type = std::string_view;  // text and path
+};
+template <>
+struct Read<ValueType::boolean> {
+  using type = bool;
+};
+template <>
+struct Read<ValueType::u64> {
+  using type = std::uint64_t;
+};
+template <>
+struct Read<ValueType::u32> {
+  using type = std::uint32_t;
+};
+
+template <class R>
+inline constexpr bool is_optional = false;
+template <class T>
+inline constexpr bool is_optional<std::optional<T>> = true;
+
+template <class R>
+inline constexpr bool is_vector = false;
+template <class T>
+inline constexpr bool is_vector<std::vector<T>> = true;
+
+// One held value under the type its definition gives it; `T` follows the definition's type,
+// which `ArgMatches::held` has compared, so the union member read is the one matching set.
+template <class T>
+T read_one(const HeldValue& value) noexcept {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value.flag;
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    return value.number;
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    return static_cast<std::uint32_t>(value.number);  // range checked when matched
+  } else {
+    static_assert(std::is_same_v<T, std::string_view>);
+    return value.text;
+  }
+}
+
+// The forms' way to a handle's private constructor.
+struct MakeTyped {
+  template <class R>
+  static constexpr TypedArg<R> make(const Arg& arg) noexcept {
+    return TypedArg<R>(arg);
+  }
+};
+
+}  // namespace detail
+
+/// An argument's definition whose reading gives `R`. Made by the forms below and changed only
+/// in what does not change `R`, or into a handle of another `R` where the form says so.
+template <class R>
+class TypedArg {
+ public:
+  /// The definition, for a command's `args`.
+  [[nodiscard]] constexpr const Arg& arg() const noexcept { return arg_; }
+  constexpr operator const Arg&() const noexcept { return arg_; }  // NOLINT: a handle is its Arg
+
+  [[nodiscard]] constexpr TypedArg help(std::string_view text) const noexcept {
+    TypedArg out = *this;
+    out.arg_.help = text;
+    return out;
+  }
+  [[nodiscard]] constexpr TypedArg value_name(std::string_view name) const noexcept {
+    TypedArg out = *this;
+    out.arg_.value_name = name;
+    return out;
+  }
+  /// Options only: a positional has no names on the command line.
+  [[nodiscard]] constexpr TypedArg short_name(char name) const {
+    if (arg_.is_positional()) throw std::logic_error("a positional takes no short name");
+    TypedArg out = *this;
+    out.arg_.short_name = name;
+    return out;
+  }
+  /// Options only: the name after "--" when it is not the id.
+  [[nodiscard]] constexpr TypedArg long_name(std::string_view name) const {
+    if (arg_.is_positional()) throw std::logic_error("a positional takes no long name");
+    TypedArg out = *this;
+    out.arg_.long_name = name;
+    return out;
+  }
+
+  /// Must be given: read without `optional`; a list needs one value at least.
+  [[nodiscard]] constexpr auto required() const noexcept
+    requires(detail::is_optional<R> || detail::is_vector<R>)
+  {
+    Arg arg = arg_;
+    arg.required = true;
+    if constexpr (detail::is_optional<R>) {
+      return detail::MakeTyped::make<typename R::value_type>(arg);
+    } else {
+      return detail::MakeTyped::make<R>(arg);
+    }
+  }
+  /// Stands for `text` when not given, converted as a given value would be (the definition
+  /// check refuses one that does not convert): read without `optional`.
+  [[nodiscard]] constexpr auto default_value(std::string_view text) const noexcept
+    requires detail::is_optional<R>
+  {
+    Arg arg = arg_;
+    arg.has_default = true;
+    arg.default_value = text;
+    return detail::MakeTyped::make<typename R::value_type>(arg);
+  }
+
+ private:
+  friend class ArgMatches;
+  friend struct detail::MakeTyped;
+
+  constexpr explicit TypedArg(const Arg& arg) noexcept : arg_(arg) {}
+
+  // What `held`, the values matching kept under the argument, reads as.
+  static R read(const detail::Held& held) {
+    if constexpr (detail::is_vector<R>) {
+      R out;
+      held.for_each([&](const detail::HeldValue& value) {
+        out.push_back(detail::read_one<typename R::value_type>(value));
+      });
+      return out;
+    } else if constexpr (detail::is_optional<R>) {
+      if (const detail::HeldValue* value = held.front()) {
+        return detail::read_one<typename R::value_type>(*value);
+      }
+      return std::nullopt;
+    } else {
+      // Matching gives a flag, a required and a defaulted argument a value, or fails.
+      const detail::HeldValue* value = held.front();
+      if (!value) throw AccessMismatch("`" + std::string(held.id) + "` holds no value");
+      return detail::read_one<R>(*value);
+    }
+  }
+
+  Arg arg_;
+};
+
+/// `--name`: true when given, false when not.
+[[nodiscard]] constexpr TypedArg<bool> flag(std::string_view name) noexcept {
+  return detail::MakeTyped::make<bool>({.id = name, .long_name = name, .action = Action::set_true,
+                                   .type = ValueType::boolean});
+}
+
+/// `--name <VALUE>`, at most once: the value when given.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto option(std::string_view name, std::string_view value_name) noexcept {
+  return detail::MakeTyped::make<std::optional<typename detail::Read<V>::type>>(
+      {.id = name, .value_name = value_name, .long_name = name, .type = V});
+}
+
+/// `--name <VALUE>`, any number of times: every value, in command-line order.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto repeated_option(std::string_view name,
+                                             std::string_view value_name) noexcept {
+  return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
+      {.id = name, .value_name = value_name, .long_name = name, .action = Action::append,
+       .type = V});
+}
+
+/// `[VALUE]` at `index` (from 1): the word there when given.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto positional(std::string_view id, std::string_view value_name,
+                                        std::uint16_t index) noexcept {
+  return detail::MakeTyped::make<std::optional<typename detail::Read<V>::type>>(
+      {.id = id, .value_name = value_name, .index = index, .type = V});
+}
+
+/// `[VALUE]...` from `index` on, the last position: every later positional word. Options are
+/// still recognised between its values.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto positional_list(std::string_view id, std::string_view value_name,
+                                             std::uint16_t index) noexcept {
+  return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
+      {.id = id, .value_name = value_name, .index = index, .action = Action::append,
+       .multiple = true, .type = V});
+}
+
+/// `[VALUE]...` from `index` on, the last position: once it has a value, every later word,
+/// options and "--" included, as for a command line handed on to another program.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto trailing_list(std::string_view id, std::string_view value_name,
+                                           std::uint16_t index) noexcept {
+  return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
+      {.id = id, .value_name = value_name, .index = index, .action = Action::append,
+       .multiple = true, .trailing = true, .type = V});
+}
+
+}  // namespace cmdline

@@ -1,0 +1,26 @@
+// Reading through a handle, built by CTest only: with IVREL_WRONG_READ the
+// value of an optional text is read into a number and the build must fail;
+// without it the same file must build, so that the failure has no other cause.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "ivrel/cmdline/forms.h"
+#include "ivrel/cmdline/matches.h"
+
+namespace {
+
+constexpr auto kLimit = cmdline::option<cmdline::ValueType::u32>("limit", "N").default_value("10");
+constexpr auto kFrom = cmdline::option("from", "FROM");
+
+}  // namespace
+
+std::uint32_t read_limit(const cmdline::ArgMatches& matches) {
+#ifdef IVREL_WRONG_READ
+  std::uint32_t limit = matches.get(kFrom);
+#else
+  std::uint32_t limit = matches.get(kLimit);
+#endif
+  const std::optional<std::string_view> from = matches.get(kFrom);
+  return from ? limit : 0;
+}
