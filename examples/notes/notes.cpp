@@ -1,35 +1,34 @@
 #include "notes.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <ivrel/cmdline/check.h>
+#include <ivrel/cmdline/forms.h>
 #include <ivrel/cmdline/matches.h>
 #include <ivrel/cmdline/parse.h>
 
 namespace notes {
 namespace {
 
-using cmdline::Action;
-using cmdline::Arg;
 using cmdline::Command;
 using cmdline::ValueType;
 
-constexpr Arg kAddArgs[] = {
-    {.id = "text", .value_name = "TEXT", .index = 1, .required = true, .action = Action::append,
-     .multiple = true, .help = "The words of the note"},
-    {.id = "tag", .value_name = "TAG", .long_name = "tag", .short_name = 't', .action = Action::append,
-     .help = "Files the note under TAG; may be given again"},
-    {.id = "pin", .value_name = "PIN", .long_name = "pin", .action = Action::set_true,
-     .type = ValueType::boolean, .help = "Keeps the note at the top of the list"},
-};
-constexpr Arg kListArgs[] = {
-    {.id = "limit", .value_name = "N", .long_name = "limit", .short_name = 'n', .type = ValueType::u32,
-     .help = "Shows at most N notes"},
-};
-constexpr Arg kRmArgs[] = {
-    {.id = "id", .value_name = "ID", .index = 1, .required = true, .type = ValueType::u64,
-     .help = "The number `notes list` shows for the note"},
-};
+// Typed handles: each defines its argument and, in its type, what `get` gives back.
+constexpr auto kText = cmdline::positional_list("text", "TEXT", 1).required().help("The words of the note");
+constexpr auto kTag =
+    cmdline::repeated_option("tag", "TAG").short_name('t').help("Files the note under TAG; may be given again");
+constexpr auto kPin = cmdline::flag("pin").help("Keeps the note at the top of the list");
+constexpr auto kLimit = cmdline::option<ValueType::u32>("limit", "N").short_name('n').help("Shows at most N notes");
+constexpr auto kId =
+    cmdline::positional<ValueType::u64>("id", "ID", 1).required().help("The number `notes list` shows for the note");
+
+constexpr cmdline::Arg kAddArgs[] = {kText, kTag, kPin};
+constexpr cmdline::Arg kListArgs[] = {kLimit};
+constexpr cmdline::Arg kRmArgs[] = {kId};
 constexpr Command kCommands[] = {
     {.name = "add", .about = "Adds a note", .args = kAddArgs},
     {.name = "list", .about = "Lists the notes, pinned ones first", .args = kListArgs},
@@ -47,29 +46,26 @@ static_assert(cmdline::is_well_formed(kNotes));
 constexpr const Command& kAdd = kCommands[0];
 constexpr const Command& kList = kCommands[1];
 
-std::string describe_add(cmdline::ArgMatches matches) {
-  std::string text;
-  for (const std::string_view word : matches.take_texts("text")) {
-    if (!text.empty()) text += ' ';
-    text += word;
+std::string joined(const std::vector<std::string_view>& words, char separator) {
+  std::string out;
+  for (const std::string_view word : words) {
+    if (!out.empty()) out += separator;
+    out += word;
   }
-  std::string tags;
-  for (const std::string_view tag : matches.take_texts("tag")) {
-    if (!tags.empty()) tags += ',';
-    tags += tag;
-  }
-  const bool pin = matches.take_bool("pin").value_or(false);
-  return "add: text=\"" + text + "\" tags=[" + tags + "] pin=" + (pin ? "true" : "false");
+  return out;
 }
 
-std::string describe_list(cmdline::ArgMatches matches) {
-  const auto limit = matches.take_u32("limit");
+std::string describe_add(const cmdline::ArgMatches& matches) {
+  return "add: text=\"" + joined(matches.get(kText), ' ') + "\" tags=[" + joined(matches.get(kTag), ',') +
+         "] pin=" + (matches.get(kPin) ? "true" : "false");
+}
+
+std::string describe_list(const cmdline::ArgMatches& matches) {
+  const std::optional<std::uint32_t> limit = matches.get(kLimit);
   return "list: limit=" + (limit ? std::to_string(*limit) : std::string("none"));
 }
 
-std::string describe_rm(cmdline::ArgMatches matches) {
-  return "rm: id=" + std::to_string(matches.take_u64("id").value_or(0));
-}
+std::string describe_rm(const cmdline::ArgMatches& matches) { return "rm: id=" + std::to_string(matches.get(kId)); }
 
 }  // namespace
 
