@@ -2,7 +2,7 @@
 # must say that the constant evaluation reached the non-constexpr function
 # named after PROBLEM: the source lines it quotes name the kind too, so a
 # mention alone proves nothing. With ERROR instead, the build must fail with an
-# error matching that expression. With neither the build must succeed.
+# error matching that expression (and, with MENTION, naming that too). With neither the build must succeed.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET} --config ${CONFIG}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
@@ -20,6 +20,10 @@ endif()
 if(DEFINED ERROR)
   if(NOT output MATCHES "error: [^\n]*${ERROR}")
     message(FATAL_ERROR "${TARGET} failed without the error ${ERROR}:\n${output}")
+  endif()
+  # MENTION: what the compiler's message must also name, such as the definition at fault.
+  if(DEFINED MENTION AND NOT output MATCHES "${MENTION}")
+    message(FATAL_ERROR "${TARGET} failed without naming ${MENTION}:\n${output}")
   endif()
   return()
 endif()

@@ -21,23 +21,35 @@ endforeach()
 
 ivrel_gtest(forms_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp LIBRARIES ivrel::cmdline)
 
-# Reading a handle into a type it does not give stops the build; the same
-# source without that line builds.
-foreach(variant IN ITEMS refused accepted)
+# Reading a handle into a type it does not give stops the build, and so does a
+# handle whose default does not convert or whose value has no name, where it
+# is defined; the same source without those lines builds.
+foreach(variant IN ITEMS refused bad_default no_value_name accepted)
   add_library(forms_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/forms_compile.cpp)
   target_link_libraries(forms_compile_${variant} PRIVATE ivrel::cmdline)
   project_warnings(forms_compile_${variant})
 endforeach()
 target_compile_definitions(forms_compile_refused PRIVATE IVREL_WRONG_READ)
+target_compile_definitions(forms_compile_bad_default PRIVATE IVREL_BAD_DEFAULT)
+target_compile_definitions(forms_compile_no_value_name PRIVATE IVREL_NO_VALUE_NAME)
 # g++: cannot convert 'std::optional<...>' to 'uint32_t'; clang: no viable conversion from ... to 'std::uint32_t'.
 add_test(NAME forms.compile_refused
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_refused
     -DCONFIG=$<CONFIG> "-DERROR=std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t"
     -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+# g++: expression '<throw-expression>' is not a constant expression, in the expansion of the
+# handle's definition; clang: constexpr variable 'kSortOrder' must be initialized by a constant expression.
+foreach(variant IN ITEMS bad_default no_value_name)
+  add_test(NAME forms.compile_${variant}
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_${variant}
+      -DCONFIG=$<CONFIG> "-DERROR=(throw-expression|constexpr variable 'kSortOrder')" -DMENTION=sort_order
+      -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+endforeach()
 add_test(NAME forms.compile_accepted
   COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_accepted
     -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-set_tests_properties(forms.compile_refused forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+set_tests_properties(forms.compile_refused forms.compile_bad_default forms.compile_no_value_name
+  forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 
 # The example of definition.h's leading comment, as it stands there.
 set(definition_example ${CMAKE_CURRENT_BINARY_DIR}/definition_example.inc)

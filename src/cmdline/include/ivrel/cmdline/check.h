@@ -153,7 +153,8 @@ inline void shadows_help_subcommand() noexcept {}
 
 namespace detail {
 
-constexpr void fail_constant_evaluation(ProblemKind kind) noexcept {
+// `argument` only names the argument at fault in the compiler's notes on this call (clang prints its value).
+constexpr void fail_constant_evaluation(ProblemKind kind, [[maybe_unused]] std::string_view argument) noexcept {
   switch (kind) {
     case ProblemKind::duplicate_subcommand_name: return malformed::duplicate_subcommand_name();
     case ProblemKind::duplicate_argument_id: return malformed::duplicate_argument_id();
@@ -378,7 +379,7 @@ constexpr void for_each_problem(const Command& root, Visit&& visit) {
 [[nodiscard]] constexpr bool is_well_formed(const Command& root) {
   bool well_formed = true;
   for_each_problem(root, [&](const CommandPath&, const Problem& problem) {
-    if (std::is_constant_evaluated()) detail::fail_constant_evaluation(problem.kind);
+    if (std::is_constant_evaluated()) detail::fail_constant_evaluation(problem.kind, problem.subject);
     well_formed = false;
   });
   return well_formed;

@@ -39,6 +39,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/matches.h"
 
@@ -97,6 +98,12 @@ struct MakeTyped {
   }
 };
 
+// Refused where the handle is defined, so that the compiler's message shows which one: help
+// would otherwise show "<>".
+constexpr void require_value_name(std::string_view value_name) {
+  if (value_name.empty()) throw std::logic_error("an argument that takes a value needs a value name");
+}
+
 }  // namespace detail
 
 /// An argument's definition whose reading gives `R`. Made by the forms below and changed only
@@ -113,7 +120,8 @@ class TypedArg {
     out.arg_.help = text;
     return out;
   }
-  [[nodiscard]] constexpr TypedArg value_name(std::string_view name) const noexcept {
+  [[nodiscard]] constexpr TypedArg value_name(std::string_view name) const {
+    detail::require_value_name(name);
     TypedArg out = *this;
     out.arg_.value_name = name;
     return out;
@@ -147,9 +155,14 @@ class TypedArg {
   }
   /// Stands for `text` when not given, converted as a given value would be (the definition
   /// check refuses one that does not convert): read without `optional`.
-  [[nodiscard]] constexpr auto default_value(std::string_view text) const noexcept
+  [[nodiscard]] constexpr auto default_value(std::string_view text) const
     requires detail::is_optional<R>
   {
+    // Refused where the handle is defined, so that the compiler's message shows which one.
+    detail::Converted converted;
+    if (detail::convert(arg_.value_type(), text, converted) != detail::ConversionFault::none) {
+      throw std::logic_error("a default that does not convert under the argument's type");
+    }
     Arg arg = arg_;
     arg.has_default = true;
     arg.default_value = text;
@@ -194,7 +207,8 @@ class TypedArg {
 
 /// `--name <VALUE>`, at most once: the value when given.
 template <ValueType V = ValueType::text>
-[[nodiscard]] constexpr auto option(std::string_view name, std::string_view value_name) noexcept {
+[[nodiscard]] constexpr auto option(std::string_view name, std::string_view value_name) {
+  detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::optional<typename detail::Read<V>::type>>(
       {.id = name, .value_name = value_name, .long_name = name, .type = V});
 }
@@ -202,7 +216,8 @@ template <ValueType V = ValueType::text>
 /// `--name <VALUE>`, any number of times: every value, in command-line order.
 template <ValueType V = ValueType::text>
 [[nodiscard]] constexpr auto repeated_option(std::string_view name,
-                                             std::string_view value_name) noexcept {
+                                             std::string_view value_name) {
+  detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
       {.id = name, .value_name = value_name, .long_name = name, .action = Action::append,
        .type = V});
@@ -211,7 +226,8 @@ template <ValueType V = ValueType::text>
 /// `[VALUE]` at `index` (from 1): the word there when given.
 template <ValueType V = ValueType::text>
 [[nodiscard]] constexpr auto positional(std::string_view id, std::string_view value_name,
-                                        std::uint16_t index) noexcept {
+                                        std::uint16_t index) {
+  detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::optional<typename detail::Read<V>::type>>(
       {.id = id, .value_name = value_name, .index = index, .type = V});
 }
@@ -220,7 +236,8 @@ template <ValueType V = ValueType::text>
 /// still recognised between its values.
 template <ValueType V = ValueType::text>
 [[nodiscard]] constexpr auto positional_list(std::string_view id, std::string_view value_name,
-                                             std::uint16_t index) noexcept {
+                                             std::uint16_t index) {
+  detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
       {.id = id, .value_name = value_name, .index = index, .action = Action::append,
        .multiple = true, .type = V});
@@ -230,7 +247,8 @@ template <ValueType V = ValueType::text>
 /// options and "--" included, as for a command line handed on to another program.
 template <ValueType V = ValueType::text>
 [[nodiscard]] constexpr auto trailing_list(std::string_view id, std::string_view value_name,
-                                           std::uint16_t index) noexcept {
+                                           std::uint16_t index) {
+  detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
       {.id = id, .value_name = value_name, .index = index, .action = Action::append,
        .multiple = true, .trailing = true, .type = V});
