@@ -1,4 +1,4 @@
-// The text module: UTF-8 decoding and validation, and what messages show.
+// The text module: UTF-8 decoding and validation, what messages show, and JSON strings.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ivrel/text/escape.h"
+#include "ivrel/text/json.h"
 #include "ivrel/text/utf8.h"
 
 namespace {
@@ -185,6 +186,60 @@ TEST(Escape, CodePointAndByteEscapes) {
   text::append_code_point_escape(out, 0x10FFFF);
   text::append_byte_escape(out, 0x0A);
   EXPECT_EQ(out, "\\u{0}\\u{10ffff}\\x0a");
+}
+
+struct JsonCase {
+  std::string_view input;
+  std::string_view json;
+};
+
+constexpr JsonCase kJson[] = {
+    {"", R"("")"},
+    {"plain 'words' / stay", R"("plain 'words' / stay")"},
+    {"say \"hi\" \\ there", R"("say \"hi\" \\ there")"},
+    {"\b\f\n\r\t", R"("\b\f\n\r\t")"},
+    {std::string_view("nul\0x", 5), R"("nul\u0000x")"},
+    {"\x01\x0b\x1b[2J\x1f", R"("\u0001\u000b\u001b[2J\u001f")"},
+    {"\x7f", R"("\u007f")"},
+    {" ~", R"(" ~")"},
+    // Well-formed characters pass as they are, controls and separators beyond ASCII included: JSON allows them.
+    {"caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x9b \xe2\x80\xa8", "\"caf\xc3\xa9 \xf0\x9f\x98\x80 \xc2\x9b \xe2\x80\xa8\""},
+    {"-\xff-", "\"-\xef\xbf\xbd-\""},
+    {"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},  // an encoded surrogate is three bad bytes
+    {"end\xe2\x82", "\"end\xef\xbf\xbd\xef\xbf\xbd\""},
+    {"\xc0\xaf\"", "\"\xef\xbf\xbd\xef\xbf\xbd\\\"\""},
+};
+
+TEST(Json, StringsAreEscapedAndMadeUtf8) {
+  for (const JsonCase& c : kJson) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    EXPECT_EQ(text::json_string(c.input), c.json);
+  }
+  std::string out = "{ \"name\": ";
+  text::append_json_string(out, "a\n");
+  EXPECT_EQ(out, R"({ "name": "a\n")");
+}
+
+// Whatever the bytes, the result is one line of well-formed UTF-8 whose only quotes are escaped or its ends.
+TEST(Json, EveryPairOfBytesGivesAValidSingleLineString) {
+  for (unsigned first = 0; first < 256; ++first) {
+    for (unsigned second = 0; second < 256; ++second) {
+      const char bytes[] = {static_cast<char>(first), static_cast<char>(second)};
+      const std::string json = text::json_string(std::string_view(bytes, sizeof bytes));
+      ASSERT_TRUE(text::is_valid_utf8(json)) << first << ' ' << second;
+      ASSERT_GE(json.size(), 4u);
+      ASSERT_EQ(json.front(), '"');
+      ASSERT_EQ(json.back(), '"');
+      bool escaped = false;
+      for (std::size_t i = 1; i + 1 < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        ASSERT_FALSE(byte < 0x20 || byte == 0x7F) << first << ' ' << second;
+        ASSERT_TRUE(escaped || byte != '"') << first << ' ' << second;
+        escaped = !escaped && byte == '\\';
+      }
+      ASSERT_FALSE(escaped) << first << ' ' << second;
+    }
+  }
 }
 
 }  // namespace
