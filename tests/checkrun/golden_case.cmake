@@ -12,6 +12,8 @@
 #                "ulimit -v 500000 && @COMMAND@", "@COMMAND@ >&-" (not with EMULATOR)
 #   ORDER        "any" when checks run concurrently: result lines and output blocks are compared as sets
 #   WINDOWS_PATHS  ON when failure positions are written with backslashes (a Windows build)
+#   JSON_LINES   ON when standard output is JSON: jq must read every line as one object (without jq the case
+#                ends with "jq not found" after the comparison, which the test takes as skipped)
 #   EXACT_COLUMNS  OFF when the compiler places call positions differently from the one that wrote the goldens
 #                  (they hold g++'s columns): columns in failure positions are then masked on both sides
 # With the environment variable CHECKRUN_UPDATE_GOLDENS=1 the golden file is rewritten instead; do that with g++
@@ -110,6 +112,8 @@ endfunction()
 
 function(mask_columns text out)
   string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
+  # The same inside a JSON string, where the line break is escaped.
+  string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -151,7 +155,9 @@ else()
   cmake_language(EVAL CODE "${call} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)")
 endif()
 
+set(raw_out "${out}")
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")
+string(REGEX REPLACE "\"exec_time\": [0-9]+(\\.[0-9]+)? }" "\"exec_time\": <seconds> }" out "${out}")
 # Messages may name the scratch log file, whose path is the machine's.
 string(REPLACE "${logfile}" "@LOGFILE@" out "${out}")
 string(REPLACE "${logfile}" "@LOGFILE@" err "${err}")
@@ -159,6 +165,7 @@ string(REPLACE "${logfile}" "@LOGFILE@" err "${err}")
 if(WINDOWS_PATHS)
   string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" out "${out}")
   string(REPLACE "failed at tests\\checkrun\\" "failed at tests/checkrun/" err "${err}")
+  string(REPLACE "failed at tests\\\\checkrun\\\\" "failed at tests/checkrun/" out "${out}")
 endif()
 string(REGEX REPLACE "(^|\n)Usage: [^\n]* \\[OPTIONS\\]" "\\1Usage: <program> [OPTIONS]" out "${out}")
 if(ORDER STREQUAL "any")
@@ -206,4 +213,21 @@ if(NOT actual STREQUAL expected)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${actual_file}")
   endif()
   message(FATAL_ERROR "output differs from ${GOLDEN} (actual output in ${actual_file})")
+endif()
+
+# A reader of the stream takes it line by line, so each line on its own must be a JSON object.
+if(JSON_LINES)
+  find_program(jq_program jq)
+  if(NOT jq_program)
+    message("jq not found: the lines of standard output were not read as JSON")
+    return()
+  endif()
+  set(lines_file "${WORK_DIR}/stdout.jsonl")
+  file(WRITE "${lines_file}" "${raw_out}")
+  execute_process(COMMAND "${jq_program}" -e -n -R "all(inputs; fromjson | type == \"object\")"
+                  INPUT_FILE "${lines_file}" OUTPUT_VARIABLE jq_out ERROR_VARIABLE jq_err RESULT_VARIABLE jq_status)
+  if(NOT jq_status EQUAL 0)
+    message(FATAL_ERROR "jq does not read every line of standard output as a JSON object (status ${jq_status}):\n"
+                        "${jq_out}${jq_err}")
+  endif()
 endif()

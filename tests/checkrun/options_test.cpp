@@ -63,6 +63,8 @@ TEST(ParseOptions, AcceptedCommandLines) {
       {{"-Z", "unstable-options", "--shuffle-seed", "7"}, Options{.shuffle = true, .shuffle_seed = 7},
        unstable_allowed},
       {{"-Zunstable-options", "--shuffle"}, Options{.shuffle = true}, unstable_allowed},
+      {{"-Z", "unstable-options", "--format", "json"}, Options{.format = ReportFormat::json}, unstable_allowed},
+      {{"-Zunstable-options", "-q", "--format=json"}, Options{.format = ReportFormat::json}, unstable_allowed},
       {{"-Z", "unstable-options", "--fail-fast", "--exclude-should-panic", "--force-run-in-process"},
        Options{.exclude_should_panic = true, .fail_fast = true}, unstable_allowed},
   };
@@ -108,7 +110,7 @@ TEST(ParseOptions, RefusedCommandLines) {
       {{"--format", "xml"}, "argument for --format must be pretty, terse, json or junit (was xml)"},
       {{"--format", "json"}, "the format json is experimental and needs -Z unstable-options"},
       {{"--format", "junit"}, "the format junit is experimental and needs -Z unstable-options"},
-      {{"-Z", "unstable-options", "--format", "json"}, "the format json is not supported by this runner",
+      {{"-Z", "unstable-options", "--format", "junit"}, "the format junit is not supported by this runner",
        unstable_allowed},
       {{"--shuffle"}, "the option --shuffle is experimental and needs -Z unstable-options"},
       {{"--shuffle-seed", "3"}, "the option --shuffle-seed is experimental and needs -Z unstable-options"},

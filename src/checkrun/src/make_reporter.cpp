@@ -1,3 +1,4 @@
+#include "json_reporter.h"
 #include "pretty_reporter.h"
 #include "reporter.h"
 #include "terse_reporter.h"
@@ -8,12 +9,13 @@ std::unique_ptr<Reporter> make_reporter(ReportFormat format, const ReporterSetti
   switch (format) {
     case ReportFormat::terse:
       return std::make_unique<TerseReporter>(console, settings);
-    case ReportFormat::pretty:
     case ReportFormat::json:
+      return std::make_unique<JsonReporter>(console, settings);
+    case ReportFormat::pretty:
     case ReportFormat::junit:
       break;
   }
-  // json and junit are refused while parsing the options.
+  // junit is refused while parsing the options.
   return std::make_unique<PrettyReporter>(console, settings);
 }
 

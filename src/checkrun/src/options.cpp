@@ -116,6 +116,9 @@ Result<ReportFormat> format(const std::optional<std::string>& value, bool quiet,
     if (!allowed) {
       return Error{"the format " + *value + " is experimental and needs -Z unstable-options"};
     }
+    if (*value == "json") {
+      return ReportFormat::json;
+    }
     return Error{"the format " + *value + " is not supported by this runner"};
   }
   return Error{"argument for --format must be pretty, terse, json or junit (was " + text::shown(*value) + ")"};

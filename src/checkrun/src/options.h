@@ -16,7 +16,7 @@ namespace checkrun::detail {
 /// --color.
 enum class ColorChoice { automatic, always, never };
 
-/// --format (json and junit are refused before a run).
+/// --format (junit is refused before a run).
 enum class ReportFormat { pretty, terse, json, junit };
 
 /// What happens to checks marked `ignore`.

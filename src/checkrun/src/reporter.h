@@ -50,7 +50,7 @@ struct ReporterSettings {
   bool show_output = false;
 };
 
-/// The reporter for `format` (pretty or terse), writing to `console`.
+/// The reporter for `format` (pretty, terse or json), writing to `console`.
 std::unique_ptr<Reporter> make_reporter(ReportFormat format, const ReporterSettings& settings, Console& console);
 
 }  // namespace checkrun::detail
