@@ -15,7 +15,8 @@
 #   JSON_LINES   ON when standard output is JSON: jq must read every line as one object (without jq the case
 #                ends with "jq not found" after the comparison, which the test takes as skipped)
 #   EXACT_COLUMNS  OFF when the compiler places call positions differently from the one that wrote the goldens
-#                  (they hold g++'s columns): columns in failure positions are then masked on both sides
+#                  (they hold g++'s columns): columns in failure positions and in JSON listings are then masked on
+#                  both sides
 # With the environment variable CHECKRUN_UPDATE_GOLDENS=1 the golden file is rewritten instead; do that with g++
 # and read every rewritten file before taking it.
 cmake_minimum_required(VERSION 3.25)
@@ -114,6 +115,8 @@ function(mask_columns text out)
   string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
   # The same inside a JSON string, where the line break is escaped.
   string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
+  # A listing's positions are the fixture's own call positions.
+  string(REGEX REPLACE "\"(start|end)_col\": [0-9]+" "\"\\1_col\": <column>" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
