@@ -487,9 +487,4 @@ static_assert(std::is_sorted(std::begin(kChecks), std::end(kChecks),
 
 }  // namespace
 
-/// The registration list, for tests that inspect the descriptors.
-std::span<const checkrun::CheckDescriptor* const> cli_parse_checks() { return kChecks; }
-
-#ifndef CLI_PARSE_NO_MAIN
 int main(int argc, char** argv) { return checkrun::run_main(argc, argv, kChecks); }
-#endif

@@ -1,10 +1,18 @@
 # Included from tests/CMakeLists.txt: the test that the check executable's
-# descriptors point at their names, and the whole run under memory limits.
-ivrel_gtest(cli_parse_positions_test SOURCES cli_parse_positions_test.cpp cli_parse.cpp
-  LIBRARIES ivrel::cli ivrel::checkrun ivrel::platform)
+# listed positions point at their names, and the whole run under memory limits.
+
+# The listing comes from the executable itself, so its source is compiled once.
+set(cli_parse_listing ${CMAKE_CURRENT_BINARY_DIR}/cli_parse_listing.json)
+list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" cli_parse_emulator)
+add_test(NAME cli_parse.listing
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:cli_parse> "-DEMULATOR=${cli_parse_emulator}"
+    -DOUTPUT=${cli_parse_listing} -P ${CMAKE_CURRENT_SOURCE_DIR}/cli_parse_listing.cmake)
+set_tests_properties(cli_parse.listing PROPERTIES FIXTURES_SETUP cli_parse_listing)
+ivrel_gtest(cli_parse_positions_test SOURCES cli_parse_positions_test.cpp LIBRARIES ivrel::platform
+  DISCOVERY DISCOVERY_TIMEOUT 120 PROPERTIES FIXTURES_REQUIRED cli_parse_listing)
 target_compile_definitions(cli_parse_positions_test PRIVATE
-  CLI_PARSE_NO_MAIN
-  CLI_PARSE_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/cli_parse.cpp")
+  CLI_PARSE_SOURCE="${CMAKE_CURRENT_SOURCE_DIR}/cli_parse.cpp"
+  CLI_PARSE_LISTING="${cli_parse_listing}")
 
 # See memory_limit.cmake: threads that cannot start, and memory that runs out
 # in the runner's own code.
