@@ -1,4 +1,4 @@
-// The text module: UTF-8 decoding and validation, what messages show, and JSON strings.
+// The text module: UTF-8 decoding and validation, what messages show, JSON strings and XML text.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include "ivrel/text/escape.h"
 #include "ivrel/text/json.h"
 #include "ivrel/text/utf8.h"
+#include "ivrel/text/xml.h"
 
 namespace {
 
@@ -239,6 +240,80 @@ TEST(Json, EveryPairOfBytesGivesAValidSingleLineString) {
       }
       ASSERT_FALSE(escaped) << first << ' ' << second;
     }
+  }
+}
+
+struct XmlCase {
+  std::string_view input;
+  std::string_view escaped;
+  std::string_view cdata;
+};
+
+const XmlCase kXml[] = {
+    {"", "", "<![CDATA[]]>"},
+    {"a < b && c > \"d\" 'e'", "a &lt; b &amp;&amp; c &gt; &quot;d&quot; &apos;e&apos;",
+     "<![CDATA[a < b && c > \"d\" 'e']]>"},
+    // Attribute normalisation would turn these into spaces; a CDATA reader turns a carriage return into a line feed.
+    {"1\t2\n3\r4", "1&#9;2&#10;3&#13;4", "<![CDATA[1\t2\n3]]>&#13;<![CDATA[4]]>"},
+    {"x]]>y", "x]]&gt;y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
+    {"]]]>]>]]", "]]]&gt;]&gt;]]", "<![CDATA[]]]]]><![CDATA[>]>]]]]>"},
+    {"\x1b[31mred\x1b[0m", "\\u{1b}[31mred\\u{1b}[0m", "<![CDATA[\\u{1b}[31mred\\u{1b}[0m]]>"},
+    {std::string_view("nul\0\x08\x0b\x0c\x1f", 8), "nul\\u{0}\\u{8}\\u{b}\\u{c}\\u{1f}",
+     "<![CDATA[nul\\u{0}\\u{8}\\u{b}\\u{c}\\u{1f}]]>"},
+    {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\\u{fffe}\\u{ffff}\xef\xbf\xbd", "<![CDATA[\\u{fffe}\\u{ffff}\xef\xbf\xbd]]>"},
+    // Allowed, if discouraged: DEL, C1 controls, separators.
+    {"\x7f\xc2\x85\xe2\x80\xa8", "\x7f\xc2\x85\xe2\x80\xa8", "<![CDATA[\x7f\xc2\x85\xe2\x80\xa8]]>"},
+    {"-\xff-\xed\xa0\x80", "-\xef\xbf\xbd-\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd",
+     "<![CDATA[-\xef\xbf\xbd-\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd]]>"},
+};
+
+TEST(Xml, TextIsEscapedAndKeptWellFormed) {
+  for (const XmlCase& c : kXml) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    std::string escaped = "<";
+    text::append_xml_escaped(escaped, c.input);
+    EXPECT_EQ(escaped.substr(1), c.escaped);
+    std::string cdata = "<";
+    text::append_xml_cdata(cdata, c.input);
+    EXPECT_EQ(cdata.substr(1), c.cdata);
+  }
+}
+
+// What an XML reader makes of a run of CDATA sections and character references.
+std::string read_cdata(std::string_view xml) {
+  std::string text;
+  constexpr std::string_view open = "<![CDATA[";
+  while (!xml.empty()) {
+    if (xml.substr(0, open.size()) == open) {
+      const std::size_t end = xml.find("]]>");
+      if (end == std::string_view::npos) {
+        ADD_FAILURE() << "unterminated section";
+        return text;
+      }
+      text += xml.substr(open.size(), end - open.size());
+      xml.remove_prefix(end + 3);
+    } else if (xml.substr(0, 5) == "&#13;") {
+      text += '\r';
+      xml.remove_prefix(5);
+    } else {
+      ADD_FAILURE() << "unexpected text between sections: " << xml;
+      return text;
+    }
+  }
+  return text;
+}
+
+// Every text over the characters that interact gives back the same text.
+TEST(Xml, CdataSectionsReadBackAsTheText) {
+  constexpr std::string_view alphabet = "]>\rab";
+  for (unsigned long code = 0; code < 5 * 5 * 5 * 5 * 5 * 5; ++code) {
+    std::string input;
+    for (unsigned long rest = code; input.size() < 6; rest /= 5) {
+      input += alphabet[rest % 5];
+    }
+    std::string cdata;
+    text::append_xml_cdata(cdata, input);
+    ASSERT_EQ(read_cdata(cdata), input) << cdata;
   }
 }
 

@@ -1,0 +1,88 @@
+#include "ivrel/text/xml.h"
+
+#include "ivrel/text/escape.h"
+#include "ivrel/text/utf8.h"
+
+#include <utility>
+
+namespace text {
+namespace {
+
+constexpr std::string_view replacement = "\xef\xbf\xbd";
+
+bool is_forbidden(char32_t cp) noexcept {
+  return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+// Walks `text`, copying runs that need nothing. `replace(cp)` gives the text that stands for a permitted character,
+// or an empty view to keep it.
+template <typename Replace>
+void append_replaced(std::string& out, std::string_view text, Replace replace) {
+  std::size_t run_start = 0;
+  std::size_t at = 0;
+  const auto flush = [&] { out.append(text.data() + run_start, at - run_start); };
+  while (at < text.size()) {
+    const Decoded d = decode(text, at);
+    if (!d.valid) {
+      flush();
+      out += replacement;
+    } else if (is_forbidden(d.code_point)) {
+      flush();
+      append_code_point_escape(out, d.code_point);
+    } else if (const std::string_view replaced = replace(d.code_point); !replaced.empty()) {
+      flush();
+      out += replaced;
+    } else {
+      at += d.length;
+      continue;
+    }
+    at += d.length;
+    run_start = at;
+  }
+  flush();
+}
+
+std::string_view entity(char32_t cp) noexcept {
+  switch (cp) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    case '\'':
+      return "&apos;";
+    case '\t':
+      return "&#9;";
+    case '\n':
+      return "&#10;";
+    case '\r':
+      return "&#13;";
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+void append_xml_escaped(std::string& out, std::string_view text) { append_replaced(out, text, entity); }
+
+void append_xml_cdata(std::string& out, std::string_view text) {
+  out += "<![CDATA[";
+  std::size_t brackets = 0;  // the ']' just kept, which a '>' would turn into the section's end
+  append_replaced(out, text, [&](char32_t cp) -> std::string_view {
+    const std::size_t before = std::exchange(brackets, cp == ']' ? brackets + 1 : 0);
+    if (cp == '>' && before >= 2) {
+      return "]]><![CDATA[>";
+    }
+    if (cp == '\r') {
+      return "]]>&#13;<![CDATA[";
+    }
+    return {};
+  });
+  out += "]]>";
+}
+
+}  // namespace text
