@@ -14,6 +14,10 @@
 #   WINDOWS_PATHS  ON when failure positions are written with backslashes (a Windows build)
 #   JSON_LINES   ON when standard output is JSON: jq must read every line as one object (without jq the case
 #                ends with "jq not found" after the comparison, which the test takes as skipped)
+#   XML_SCHEMA   when standard output is JUnit XML: xmllint must find it valid against this schema, and
+#                python3-junitparser must read counts that agree with the JSON summary of the same run (the same
+#                arguments with "junit" replaced by "json"); without either tool the case ends with "xmllint not
+#                found" or "junitparser not found", which the test takes as skipped
 #   EXACT_COLUMNS  OFF when the compiler places call positions differently from the one that wrote the goldens
 #                  (they hold g++'s columns): columns in failure positions and in JSON listings are then masked on
 #                  both sides
@@ -129,7 +133,8 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 file(REMOVE "${logfile}")
 list(TRANSFORM args REPLACE "@LOGFILE@" "${logfile}" OUTPUT_VARIABLE args)
 
-foreach(name CHECKRUN_TEST_THREADS CHECKRUN_UNSTABLE_OPTIONS NO_COLOR)
+foreach(name CHECKRUN_TEST_THREADS CHECKRUN_UNSTABLE_OPTIONS CHECKRUN_TEST_TIME_UNIT CHECKRUN_TEST_TIME_INTEGRATION
+             CHECKRUN_TEST_TIME_DOCTEST NO_COLOR)
   unset(ENV{${name}})
 endforeach()
 foreach(setting IN LISTS settings)
@@ -147,10 +152,14 @@ else()
   set(command ${emulator} "${PROGRAM}")
 endif()
 # Bracket arguments, because an unquoted list expansion would drop the empty ones.
-set(call "execute_process(COMMAND")
-foreach(word IN LISTS command args)
-  string(APPEND call " [==[${word}]==]")
-endforeach()
+function(command_call words out)
+  set(call "execute_process(COMMAND")
+  foreach(word IN LISTS words)
+    string(APPEND call " [==[${word}]==]")
+  endforeach()
+  set(${out} "${call}" PARENT_SCOPE)
+endfunction()
+command_call("${command};${args}" call)
 if(DEFINED STDOUT_FILE AND NOT STDOUT_FILE STREQUAL "")
   cmake_language(EVAL CODE "${call} OUTPUT_FILE [==[${STDOUT_FILE}]==] ERROR_VARIABLE err RESULT_VARIABLE status)")
   set(out "(written to ${STDOUT_FILE})\n")
@@ -160,7 +169,9 @@ endif()
 
 set(raw_out "${out}")
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")
-string(REGEX REPLACE "\"exec_time\": [0-9]+(\\.[0-9]+)? }" "\"exec_time\": <seconds> }" out "${out}")
+string(REGEX REPLACE "\"exec_time\": [0-9]+(\\.[0-9]+)?" "\"exec_time\": <seconds>" out "${out}")
+string(REGEX REPLACE " <[0-9]+\\.[0-9][0-9][0-9]s>" " <<seconds>s>" out "${out}")
+string(REGEX REPLACE " time=\"[0-9]+(\\.[0-9]+)?\"" " time=\"<seconds>\"" out "${out}")
 # Messages may name the scratch log file, whose path is the machine's.
 string(REPLACE "${logfile}" "@LOGFILE@" out "${out}")
 string(REPLACE "${logfile}" "@LOGFILE@" err "${err}")
@@ -233,4 +244,46 @@ if(JSON_LINES)
     message(FATAL_ERROR "jq does not read every line of standard output as a JSON object (status ${jq_status}):\n"
                         "${jq_out}${jq_err}")
   endif()
+endif()
+
+# CI servers read the report with an XML parser against the shape they expect, and count what it holds.
+if(XML_SCHEMA)
+  set(report_file "${WORK_DIR}/report.xml")
+  file(WRITE "${report_file}" "${raw_out}")
+  find_program(xmllint_program xmllint)
+  if(NOT xmllint_program)
+    message("xmllint not found: the report was not validated")
+    return()
+  endif()
+  execute_process(COMMAND "${xmllint_program}" --noout --schema "${XML_SCHEMA}" "${report_file}"
+                  OUTPUT_VARIABLE lint_out ERROR_VARIABLE lint_err RESULT_VARIABLE lint_status)
+  if(NOT lint_status EQUAL 0)
+    message(FATAL_ERROR "xmllint finds the report invalid against ${XML_SCHEMA}:\n${lint_out}${lint_err}")
+  endif()
+  # Debian's module is seen by Debian's interpreter, which another one earlier on the PATH may hide.
+  set(python "")
+  foreach(candidate /usr/bin/python3 python3)
+    execute_process(COMMAND ${candidate} -c "import junitparser" RESULT_VARIABLE import_status
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(import_status EQUAL 0)
+      set(python ${candidate})
+      break()
+    endif()
+  endforeach()
+  if(NOT python)
+    message("junitparser not found: the report's counts were not read")
+    return()
+  endif()
+  list(TRANSFORM args REPLACE "^junit$" "json" OUTPUT_VARIABLE json_args)
+  command_call("${command};${json_args}" json_call)
+  cmake_language(EVAL CODE "${json_call} OUTPUT_VARIABLE json_out ERROR_QUIET)")
+  set(events_file "${WORK_DIR}/events.jsonl")
+  file(WRITE "${events_file}" "${json_out}")
+  get_filename_component(here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+  execute_process(COMMAND ${python} "${here}/junit_counts.py" "${report_file}" "${events_file}"
+                  OUTPUT_VARIABLE counts_out ERROR_VARIABLE counts_err RESULT_VARIABLE counts_status)
+  if(NOT counts_status EQUAL 0)
+    message(FATAL_ERROR "junitparser's reading disagrees:\n${counts_out}${counts_err}")
+  endif()
+  message("${counts_out}")
 endif()

@@ -17,6 +17,12 @@ void writes_controls_and_bad_bytes() {
   checkrun::fail("line one\nline \"two\"\t\\end");
 }
 
+// An XML reader takes "]]>" for the end of a CDATA section, wherever it stands.
+void writes_cdata_end() {
+  std::cout << "<![CDATA[ nested ]]> and ]]]]> <tag attr=\"&amp;\">\n";
+  checkrun::fail("ends ]]> early & <loudly>");
+}
+
 constexpr std::array checks{
     CheckDescriptor{.name = "ignored \"quoted\" \\ name",
                     .ignore = true,
@@ -28,9 +34,10 @@ constexpr std::array checks{
                     .end_col = 4,
                     .run = passes},
     CheckDescriptor{.name = "writes\tcontrols", .run = writes_controls_and_bad_bytes},
+    CheckDescriptor{.name = "xml::writes <cdata> ]]> end", .run = writes_cdata_end},
 };
 
-constexpr std::array<const CheckDescriptor*, checks.size()> registration{&checks[0], &checks[1]};
+constexpr std::array<const CheckDescriptor*, checks.size()> registration{&checks[0], &checks[1], &checks[2]};
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,6 +29,26 @@ std::string joined(const std::vector<std::string_view>& args) {
 }
 
 const Environment unstable_allowed{.unstable_options = true};
+
+Environment unstable_with_time_limits(std::string unit, std::string integration = {}, std::string doctest = {}) {
+  Environment env = unstable_allowed;
+  env.time_unit = std::move(unit);
+  if (!integration.empty()) {
+    env.time_integration = std::move(integration);
+  }
+  if (!doctest.empty()) {
+    env.time_doctest = std::move(doctest);
+  }
+  return env;
+}
+
+TimeLimits limits(TimeThreshold unit, TimeThreshold integration, TimeThreshold documentation, bool enforced) {
+  return TimeLimits{unit, integration, documentation, enforced};
+}
+
+constexpr TimeThreshold ms(long warning, long failure) {
+  return TimeThreshold{std::chrono::milliseconds{warning}, std::chrono::milliseconds{failure}};
+}
 
 TEST(ParseOptions, AcceptedCommandLines) {
   const std::vector<OptionsCase> cases{
@@ -67,6 +89,17 @@ TEST(ParseOptions, AcceptedCommandLines) {
       {{"-Zunstable-options", "-q", "--format=json"}, Options{.format = ReportFormat::json}, unstable_allowed},
       {{"-Z", "unstable-options", "--fail-fast", "--exclude-should-panic", "--force-run-in-process"},
        Options{.exclude_should_panic = true, .fail_fast = true}, unstable_allowed},
+      {{"-Z", "unstable-options", "--format", "junit"}, Options{.format = ReportFormat::junit}, unstable_allowed},
+      // The limits of the standard Rust test harness, whose readers know them.
+      {{"-Z", "unstable-options", "--report-time"},
+       Options{.time_limits = limits(ms(50, 100), ms(500, 1000), ms(500, 1000), false)}, unstable_allowed},
+      {{"-Z", "unstable-options", "--ensure-time"},
+       Options{.time_limits = limits(ms(50, 100), ms(500, 1000), ms(500, 1000), true)}, unstable_allowed},
+      {{"-Z", "unstable-options", "--ensure-time", "--report-time"},
+       Options{.time_limits = limits(ms(1, 2), ms(0, 0), ms(7, 7), true)},
+       unstable_with_time_limits("1,2", "0,0", "+7,7")},
+      // Read only for a time report.
+      {{"--list"}, Options{.list = true}, unstable_with_time_limits("none")},
   };
   for (const OptionsCase& c : cases) {
     SCOPED_TRACE(joined(c.args));
@@ -110,20 +143,39 @@ TEST(ParseOptions, RefusedCommandLines) {
       {{"--format", "xml"}, "argument for --format must be pretty, terse, json or junit (was xml)"},
       {{"--format", "json"}, "the format json is experimental and needs -Z unstable-options"},
       {{"--format", "junit"}, "the format junit is experimental and needs -Z unstable-options"},
-      {{"-Z", "unstable-options", "--format", "junit"}, "the format junit is not supported by this runner",
-       unstable_allowed},
       {{"--shuffle"}, "the option --shuffle is experimental and needs -Z unstable-options"},
       {{"--shuffle-seed", "3"}, "the option --shuffle-seed is experimental and needs -Z unstable-options"},
       {{"--fail-fast"}, "the option --fail-fast is experimental and needs -Z unstable-options"},
       {{"--exclude-should-panic"}, "the option --exclude-should-panic is experimental and needs -Z unstable-options"},
       {{"--force-run-in-process"}, "the option --force-run-in-process is experimental and needs -Z unstable-options"},
       {{"--report-time"}, "the option --report-time is experimental and needs -Z unstable-options"},
-      {{"-Z", "unstable-options", "--ensure-time"}, "the option --ensure-time is not supported by this runner",
-       unstable_allowed},
+      {{"--ensure-time"}, "the option --ensure-time is experimental and needs -Z unstable-options"},
       {{"-Z", "unstable-options"}, "-Z unstable-options is refused unless the environment sets CHECKRUN_UNSTABLE_OPTIONS=1"},
       {{"-Z", "other"}, "unknown value for -Z: 'other' (only unstable-options is known)", unstable_allowed},
       {{"-Z", "unstable-options", "--shuffle-seed", "x"},
        "argument for --shuffle-seed must be a number (error: invalid digit 'x')", unstable_allowed},
+      {{"-Z", "unstable-options", "--report-time"},
+       "CHECKRUN_TEST_TIME_UNIT must be two numbers of milliseconds separated by a comma, the warning and the "
+       "failure limit (was '')",
+       unstable_with_time_limits("")},
+      {{"-Z", "unstable-options", "--ensure-time"},
+       "CHECKRUN_TEST_TIME_INTEGRATION must be two numbers of milliseconds separated by a comma, the warning and "
+       "the failure limit (was '1,2,3')",
+       unstable_with_time_limits("1,2", "1,2,3")},
+      {{"-Z", "unstable-options", "--report-time"},
+       "CHECKRUN_TEST_TIME_UNIT must be two numbers of milliseconds separated by a comma, the warning and the "
+       "failure limit (was '5,')",
+       unstable_with_time_limits("5,")},
+      {{"-Z", "unstable-options", "--report-time"},
+       "CHECKRUN_TEST_TIME_UNIT must be two numbers of milliseconds separated by a comma, the warning and the "
+       "failure limit (was '1,99999999999999')",
+       unstable_with_time_limits("1,99999999999999")},
+      {{"-Z", "unstable-options", "--report-time"},
+       "CHECKRUN_TEST_TIME_UNIT must be two numbers of milliseconds separated by a comma, the warning and the "
+       "failure limit (was '\\u{1b}[2J,1')",
+       unstable_with_time_limits("\x1b[2J,1")},
+      {{"-Z", "unstable-options", "--report-time"}, "CHECKRUN_TEST_TIME_DOCTEST sets a warning limit above its failure limit (was '2,1')",
+       unstable_with_time_limits("1,2", "1,2", "2,1")},
       // Several faults: the first in a fixed order of checks is named.
       {{"--color", "bad", "--test-threads", "0"}, "argument for --test-threads must not be 0"},
       {{"--format", "bad", "--ignored", "--include-ignored"},

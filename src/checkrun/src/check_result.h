@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "ivrel/checkrun/check_descriptor.h"
@@ -14,6 +15,12 @@ struct CheckResult {
   const CheckDescriptor* check = nullptr;
   Outcome outcome = Outcome::passed;
   std::string output{};
+  /// Why a failed check failed, in one text: its failure's message or the verdict's note.
+  std::string message{};
+  /// It failed only by running past its time limit.
+  bool over_time_limit = false;
+  /// How long the check ran; zero when it did not.
+  std::chrono::nanoseconds took{};
 };
 
 }  // namespace checkrun::detail

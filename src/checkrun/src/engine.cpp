@@ -217,10 +217,22 @@ class Pool {
     {
       // Detached on every way out, so that no route is left to a buffer that is gone.
       const CaptureScope scope{capture_, result.output};
+      const auto started = std::chrono::steady_clock::now();
       failure = attempt_check(check);
+      result.took = std::chrono::steady_clock::now() - started;
     }
     Verdict verdict = judge(check.should_panic, failure);
     result.outcome = verdict.outcome;
+    if (verdict.outcome == Outcome::failed) {
+      result.message = failure && !verdict.note ? failure->message : verdict.note.value_or("");
+    }
+    const auto& limits = settings_.time_limits;
+    if (result.outcome == Outcome::passed && limits && limits->enforced &&
+        limits->classify(check.kind, result.took) == TimeClass::failure) {
+      result.outcome = Outcome::failed;
+      result.over_time_limit = true;
+      result.message = "time limit exceeded";
+    }
     if (failure) {
       const std::string report = failure_report(check.name, *failure, hint_due(verdict, *failure));
       if (capture_ != nullptr) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "check_result.h"
+#include "check_time.h"
 #include "result.h"
 #include "selection.h"
 #include "slow_watch.h"
@@ -45,6 +46,8 @@ struct EngineSettings {
   bool capture = true;
   /// Start no new check after one failed.
   bool fail_fast = false;
+  /// A passing check past its failure limit fails when these are enforced.
+  std::optional<TimeLimits> time_limits{};
   /// When a running check is reported slow.
   std::chrono::steady_clock::duration slow_after = slow_check_limit;
   /// How workers are started.

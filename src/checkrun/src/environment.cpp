@@ -21,6 +21,9 @@ Environment read_environment() {
   Environment env;
   env.test_threads = variable("CHECKRUN_TEST_THREADS");
   env.unstable_options = variable("CHECKRUN_UNSTABLE_OPTIONS") == std::string_view{"1"};
+  env.time_unit = variable("CHECKRUN_TEST_TIME_UNIT");
+  env.time_integration = variable("CHECKRUN_TEST_TIME_INTEGRATION");
+  env.time_doctest = variable("CHECKRUN_TEST_TIME_DOCTEST");
   const auto no_color = variable("NO_COLOR");
   env.no_color = no_color.has_value() && !no_color->empty();
   return env;

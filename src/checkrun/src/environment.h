@@ -11,6 +11,10 @@ struct Environment {
   std::optional<std::string> test_threads{};
   /// CHECKRUN_UNSTABLE_OPTIONS is exactly "1": `-Z unstable-options` is allowed.
   bool unstable_options = false;
+  /// CHECKRUN_TEST_TIME_UNIT, _INTEGRATION and _DOCTEST as set: a time report's limits per kind of check.
+  std::optional<std::string> time_unit{};
+  std::optional<std::string> time_integration{};
+  std::optional<std::string> time_doctest{};
   /// NO_COLOR is set and not empty: automatic colouring is off.
   bool no_color = false;
 };

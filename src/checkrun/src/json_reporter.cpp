@@ -1,7 +1,6 @@
 #include "json_reporter.h"
 
-#include <array>
-#include <charconv>
+#include "check_time.h"
 
 #include "ivrel/text/json.h"
 
@@ -29,6 +28,9 @@ void JsonReporter::check_slow(const CheckDescriptor& check) {
 
 void JsonReporter::check_result(const CheckResult& result) {
   std::string extra;
+  if (settings_.time_limits && result.outcome != Outcome::ignored) {
+    extra += R"(, "exec_time": )" + seconds_text(in_seconds(result.took));
+  }
   const auto add_output = [&] {
     if (!result.output.empty()) {
       extra += R"(, "stdout": )";
@@ -44,6 +46,9 @@ void JsonReporter::check_result(const CheckResult& result) {
       break;
     case Outcome::failed:
       add_output();
+      if (result.over_time_limit) {
+        extra += R"(, "reason": "time limit exceeded")";
+      }
       write_check_event(*result.check, "failed", extra);
       break;
     case Outcome::ignored:
@@ -57,12 +62,7 @@ void JsonReporter::check_result(const CheckResult& result) {
 }
 
 void JsonReporter::run_end(const RunTotals& totals) {
-  // to_chars, not printf: a check may have changed the C locale's decimal separator. Fixed notation, since
-  // the harness writes seconds without an exponent.
-  std::array<char, 64> buffer{};
-  const auto written =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), totals.seconds, std::chars_format::fixed);
-  const std::string seconds{buffer.data(), written.ptr};
+  const std::string seconds = seconds_text(totals.seconds);
   console_.write(R"({ "type": "suite", "event": ")" + std::string{totals.failed == 0 ? "ok" : "failed"} +
                  R"(", "passed": )" + std::to_string(totals.passed) + R"(, "failed": )" +
                  std::to_string(totals.failed) + R"(, "ignored": )" + std::to_string(totals.ignored) +

@@ -29,7 +29,7 @@ void Logfile::record(const CheckResult& result) {
       stream_ << "ok ";
       break;
     case Outcome::failed:
-      stream_ << "failed ";
+      stream_ << (result.over_time_limit ? "failed (time limit exceeded) " : "failed ");
       break;
     case Outcome::ignored:
       stream_ << "ignored ";

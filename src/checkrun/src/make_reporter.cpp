@@ -1,4 +1,5 @@
 #include "json_reporter.h"
+#include "junit_reporter.h"
 #include "pretty_reporter.h"
 #include "reporter.h"
 #include "terse_reporter.h"
@@ -11,11 +12,11 @@ std::unique_ptr<Reporter> make_reporter(ReportFormat format, const ReporterSetti
       return std::make_unique<TerseReporter>(console, settings);
     case ReportFormat::json:
       return std::make_unique<JsonReporter>(console, settings);
-    case ReportFormat::pretty:
     case ReportFormat::junit:
+      return std::make_unique<JunitReporter>(console, settings);
+    case ReportFormat::pretty:
       break;
   }
-  // junit is refused while parsing the options.
   return std::make_unique<PrettyReporter>(console, settings);
 }
 

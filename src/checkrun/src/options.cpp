@@ -40,13 +40,6 @@ Result<bool> experimental_flag(const CommandLine& line, OptionId id, bool allowe
   return true;
 }
 
-Result<bool> unsupported_flag(const CommandLine& line, OptionId id, bool allowed) {
-  const auto present = experimental_flag(line, id, allowed);
-  if (!present.ok() || !present.value()) {
-    return present;
-  }
-  return Error{"the option " + long_form(id) + " is not supported by this runner"};
-}
 
 Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value, bool allowed) {
   if (!value) {
@@ -116,10 +109,7 @@ Result<ReportFormat> format(const std::optional<std::string>& value, bool quiet,
     if (!allowed) {
       return Error{"the format " + *value + " is experimental and needs -Z unstable-options"};
     }
-    if (*value == "json") {
-      return ReportFormat::json;
-    }
-    return Error{"the format " + *value + " is not supported by this runner"};
+    return *value == "json" ? ReportFormat::json : ReportFormat::junit;
   }
   return Error{"argument for --format must be pretty, terse, json or junit (was " + text::shown(*value) + ")"};
 }
@@ -145,16 +135,10 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   }
   const bool allowed = unstable.value();
   for (const OptionId id : {OptionId::force_run_in_process, OptionId::exclude_should_panic, OptionId::fail_fast,
-                           OptionId::shuffle}) {
+                           OptionId::shuffle, OptionId::report_time, OptionId::ensure_time}) {
     const auto present = experimental_flag(line, id, allowed);
     if (!present.ok()) {
       return present.error();
-    }
-  }
-  for (const OptionId id : {OptionId::report_time, OptionId::ensure_time}) {
-    const auto refused = unsupported_flag(line, id, allowed);
-    if (!refused.ok()) {
-      return refused.error();
     }
   }
   const auto seed = shuffle_seed(line.value(OptionId::shuffle_seed), allowed);
@@ -177,6 +161,16 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!report.ok()) {
     return report.error();
   }
+  // Enforcing limits shows the times too, so that no check fails for a reason the report keeps quiet about.
+  const bool ensure_time = line.has(OptionId::ensure_time);
+  std::optional<TimeLimits> limits;
+  if (ensure_time || line.has(OptionId::report_time)) {
+    auto read = read_time_limits(env, ensure_time);
+    if (!read.ok()) {
+      return read.error();
+    }
+    limits = read.value();
+  }
 
   options.list = line.has(OptionId::list);
   options.run_checks = !line.has(OptionId::bench) || line.has(OptionId::test);
@@ -194,6 +188,7 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.shuffle_seed = seed.value();
   options.exclude_should_panic = line.has(OptionId::exclude_should_panic);
   options.fail_fast = line.has(OptionId::fail_fast);
+  options.time_limits = limits;
   return options;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_time.h"
 #include "environment.h"
 #include "result.h"
 
@@ -16,7 +17,7 @@ namespace checkrun::detail {
 /// --color.
 enum class ColorChoice { automatic, always, never };
 
-/// --format (junit is refused before a run).
+/// --format.
 enum class ReportFormat { pretty, terse, json, junit };
 
 /// What happens to checks marked `ignore`.
@@ -46,6 +47,8 @@ struct Options {
   std::optional<std::uint64_t> shuffle_seed{};
   bool exclude_should_panic = false;
   bool fail_fast = false;
+  /// With --report-time or --ensure-time: each check's time is shown against these limits.
+  std::optional<TimeLimits> time_limits{};
 
   bool operator==(const Options&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "check_time.h"
 #include "report_common.h"
 
 namespace checkrun::detail {
@@ -27,7 +28,7 @@ void PrettyReporter::check_result(const CheckResult& result) {
       console_.write_styled("ok", Color::green);
       break;
     case Outcome::failed:
-      console_.write_styled("FAILED", Color::red);
+      console_.write_styled(result.over_time_limit ? "FAILED (time limit exceeded)" : "FAILED", Color::red);
       break;
     case Outcome::ignored:
       if (const auto message = result.check->ignore_message) {
@@ -37,7 +38,25 @@ void PrettyReporter::check_result(const CheckResult& result) {
       }
       break;
   }
+  if (settings_.time_limits && result.outcome != Outcome::ignored) {
+    write_time(result);
+  }
   console_.write("\n");
+}
+
+void PrettyReporter::write_time(const CheckResult& result) {
+  const std::string label = " " + time_label(result.took);
+  switch (settings_.time_limits->classify(result.check->kind, result.took)) {
+    case TimeClass::normal:
+      console_.write(label);
+      break;
+    case TimeClass::warning:
+      console_.write_styled(label, Color::yellow);
+      break;
+    case TimeClass::failure:
+      console_.write_styled(label, Color::red);
+      break;
+  }
 }
 
 void PrettyReporter::run_end(const RunTotals& totals) { write_run_end(console_, totals, settings_.show_output); }

@@ -18,6 +18,7 @@ class PrettyReporter final : public Reporter {
 
  private:
   void write_name(const CheckDescriptor& check);
+  void write_time(const CheckResult& result);
 
   Console& console_;
   ReporterSettings settings_;

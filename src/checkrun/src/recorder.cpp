@@ -30,7 +30,7 @@ void Recorder::check_finished(CheckResult result) {
       break;
     case Outcome::failed:
       ++totals_.failed;
-      totals_.failures.push_back(std::move(result));
+      (result.over_time_limit ? totals_.time_failures : totals_.failures).push_back(std::move(result));
       break;
     case Outcome::ignored:
       ++totals_.ignored;

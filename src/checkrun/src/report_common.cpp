@@ -1,13 +1,12 @@
 #include "report_common.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "check_time.h"
 #include "slow_watch.h"
 
 namespace checkrun::detail {
@@ -66,8 +65,11 @@ void write_run_end(Console& console, const RunTotals& totals, bool show_output) 
   if (show_output) {
     write_section(console, "successes", totals.successes);
   }
-  if (totals.failed > 0) {
+  if (!totals.failures.empty()) {
     write_section(console, "failures", totals.failures);
+  }
+  if (!totals.time_failures.empty()) {
+    write_section(console, "failures (time limit exceeded)", totals.time_failures);
   }
   console.write("\ntest result: ");
   if (totals.failed == 0) {
@@ -75,11 +77,7 @@ void write_run_end(Console& console, const RunTotals& totals, bool show_output) 
   } else {
     console.write_styled("FAILED", Color::red);
   }
-  // to_chars, not printf: a check may have changed the C locale's decimal separator.
-  std::array<char, 64> buffer{};
-  const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), totals.seconds,
-                                     std::chars_format::fixed, 2);
-  const std::string seconds{buffer.data(), written.ptr};
+  const std::string seconds = seconds_text(totals.seconds, 2);
   console.write(". " + std::to_string(totals.passed) + " passed; " + std::to_string(totals.failed) + " failed; " +
                 std::to_string(totals.ignored) + " ignored; 0 measured; " + std::to_string(totals.filtered_out) +
                 " filtered out; finished in " + seconds + "s\n\n");

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "check_result.h"
+#include "check_time.h"
 #include "console.h"
 #include "options.h"
 
@@ -18,8 +20,10 @@ struct RunTotals {
   std::size_t failed = 0;
   std::size_t ignored = 0;
   std::size_t filtered_out = 0;
-  /// Failed checks in the order they finished.
+  /// Failed checks in the order they finished, but for those over their time limit.
   std::vector<CheckResult> failures{};
+  /// Checks that failed only by running past their time limit.
+  std::vector<CheckResult> time_failures{};
   /// Passed checks in the order they finished; kept only when their output is shown.
   std::vector<CheckResult> successes{};
   /// Wall time of the run.
@@ -48,9 +52,13 @@ struct ReporterSettings {
   bool serial = true;
   /// Show the output of passed checks.
   bool show_output = false;
+  /// Show each check's time against these limits (--report-time).
+  std::optional<TimeLimits> time_limits{};
+  /// The run's name where a format names it: the program's.
+  std::string suite_name{};
 };
 
-/// The reporter for `format` (pretty, terse or json), writing to `console`.
+/// The reporter for `format`, writing to `console`.
 std::unique_ptr<Reporter> make_reporter(ReportFormat format, const ReporterSettings& settings, Console& console);
 
 }  // namespace checkrun::detail

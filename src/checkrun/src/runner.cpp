@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/path.h"
 #include "ivrel/platform/streams.h"
 #include "ivrel/text/escape.h"
 
@@ -44,7 +45,16 @@ int output_failure(std::string_view what, const detail::StreamOutput& out) {
   return refuse(std::string{what} + out.error()->message());
 }
 
-int run_checks_and_report(const detail::Options& options, const detail::Environment& env,
+// What a report names the run: the program's file name without a Windows extension.
+std::string suite_name(std::string_view program) {
+  std::string_view name = platform::last_component(program);
+  if (name.size() > 4 && (name.ends_with(".exe") || name.ends_with(".EXE"))) {
+    name.remove_suffix(4);
+  }
+  return name.empty() ? std::string{"checks"} : std::string{name};
+}
+
+int run_checks_and_report(const detail::Options& options, const detail::Environment& env, std::string_view program,
                           detail::Selection selection, detail::StreamOutput& out) {
   const auto threads =
       detail::resolve_thread_count(options.test_threads, env.test_threads, std::thread::hardware_concurrency());
@@ -76,7 +86,8 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   }
 
   detail::Console console{out, colored};
-  const auto reporter = detail::make_reporter(options.format, {serial, options.show_output}, console);
+  const auto reporter = detail::make_reporter(
+      options.format, {serial, options.show_output, options.time_limits, suite_name(program)}, console);
   detail::RunTotals totals;
   totals.filtered_out = selection.filtered_out;
   detail::Recorder recorder{*reporter, console, logfile ? &*logfile : nullptr, totals, options.show_output};
@@ -84,7 +95,7 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   const auto started = std::chrono::steady_clock::now();
   reporter->run_start(selection.checks.size(), seed);
   console.flush();
-  detail::run_checks(selection.checks, {threads.value(), options.capture, options.fail_fast}, recorder);
+  detail::run_checks(selection.checks, {threads.value(), options.capture, options.fail_fast, options.time_limits}, recorder);
   totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   reporter->run_end(totals);
   console.flush();
@@ -130,7 +141,7 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     console.flush();
     return out.error() ? output_failure(io_error, out) : success_status;
   }
-  return run_checks_and_report(options, env, std::move(selection), out);
+  return run_checks_and_report(options, env, program, std::move(selection), out);
 }
 
 // A machine's limit, not a fault of the checks; said without allocating.

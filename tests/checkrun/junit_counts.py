@@ -1,0 +1,55 @@
+"""Reads a JUnit report the way CI tools do (python3-junitparser) and checks
+that its counts agree with themselves and with the JSON event stream's summary
+of the same run.
+
+    python3 junit_counts.py REPORT.xml EVENTS.jsonl
+"""
+import json
+import sys
+
+from junitparser import Error, Failure, JUnitXml, Skipped
+
+
+def main(report_path, events_path):
+    problems = []
+    xml = JUnitXml.fromfile(report_path)
+    suites = list(xml)
+    if len(suites) != 1:
+        problems.append(f"expected one testsuite, found {len(suites)}")
+    suite = suites[0]
+    counted = {"tests": 0, "failures": 0, "errors": 0, "skipped": 0}
+    for case in suite:
+        counted["tests"] += 1
+        for result in case.result:
+            if isinstance(result, Failure):
+                counted["failures"] += 1
+            elif isinstance(result, Error):
+                counted["errors"] += 1
+            elif isinstance(result, Skipped):
+                counted["skipped"] += 1
+    stated = {name: getattr(suite, name) for name in counted}
+    if stated != counted:
+        problems.append(f"the testsuite states {stated} but holds {counted}")
+    totals = {name: getattr(xml, name) for name in counted}
+    if totals != counted:
+        problems.append(f"testsuites states {totals} but holds {counted}")
+
+    with open(events_path, encoding="utf-8") as events:
+        summary = json.loads(events.read().splitlines()[-1])
+    expected = {
+        "tests": summary["passed"] + summary["failed"] + summary["ignored"],
+        "failures": summary["failed"],
+        "errors": 0,
+        "skipped": summary["ignored"],
+    }
+    if counted != expected:
+        problems.append(f"the JSON summary {summary} means {expected}, the report holds {counted}")
+
+    for problem in problems:
+        print(problem)
+    print(f"junitparser read {counted}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1], sys.argv[2]))
