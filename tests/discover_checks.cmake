@@ -13,14 +13,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} --list failed (${status}):\n${listing}${errors}")
 endif()
 
-# One event a line, so the lines joined by commas are the elements of one JSON array.
-string(STRIP "${listing}" events)
-string(REPLACE "\n" "," events "${events}")
-set(events "[${events}]")
-string(JSON count ERROR_VARIABLE json_error LENGTH "${events}")
-if(json_error)
-  message(FATAL_ERROR "${EXECUTABLE} --list --format json wrote what is not JSON (${json_error}):\n${listing}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/json_events.cmake)
+json_events("${listing}" events count)
 
 set(script "")
 set(checks 0)

@@ -2,18 +2,13 @@
 #   cmake -DPROGRAM=<fixture> [-DEMULATOR=a|b] -P shuffle_replay.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(ENV{CHECKRUN_UNSTABLE_OPTIONS} 1)
+include(${CMAKE_CURRENT_LIST_DIR}/../json_events.cmake)
 
 # The names in the order the checks started, and the seed of the "started" event.
 function(shuffled_run out_seed out_order)
   execute_process(COMMAND ${emulator} ${PROGRAM} -Z unstable-options --format json --test-threads 1 ${ARGN}
-                  OUTPUT_VARIABLE events ERROR_VARIABLE errors)
-  string(STRIP "${events}" events)
-  string(REPLACE "\n" "," events "${events}")
-  set(events "[${events}]")
-  string(JSON count ERROR_VARIABLE json_error LENGTH "${events}")
-  if(json_error)
-    message(FATAL_ERROR "not JSON events (${json_error}):\n${events}\n${errors}")
-  endif()
+                  OUTPUT_VARIABLE events)
+  json_events("${events}" events count)
   string(JSON seed ERROR_VARIABLE missing GET "${events}" 0 shuffle_seed)
   if(missing)
     message(FATAL_ERROR "the suite's start names no seed:\n${events}")
