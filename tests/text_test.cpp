@@ -260,7 +260,8 @@ const XmlCase kXml[] = {
     {"\x1b[31mred\x1b[0m", "\\u{1b}[31mred\\u{1b}[0m", "<![CDATA[\\u{1b}[31mred\\u{1b}[0m]]>"},
     {std::string_view("nul\0\x08\x0b\x0c\x1f", 8), "nul\\u{0}\\u{8}\\u{b}\\u{c}\\u{1f}",
      "<![CDATA[nul\\u{0}\\u{8}\\u{b}\\u{c}\\u{1f}]]>"},
-    {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\\u{fffe}\\u{ffff}\xef\xbf\xbd", "<![CDATA[\\u{fffe}\\u{ffff}\xef\xbf\xbd]]>"},
+    {"\xef\xbf\xbe\xef\xbf\xbf\xef\xbf\xbd", "\\u{fffe}\\u{ffff}\xef\xbf\xbd",
+     "<![CDATA[\\u{fffe}\\u{ffff}\xef\xbf\xbd]]>"},
     // Allowed, if discouraged: DEL, C1 controls, separators.
     {"\x7f\xc2\x85\xe2\x80\xa8", "\x7f\xc2\x85\xe2\x80\xa8", "<![CDATA[\x7f\xc2\x85\xe2\x80\xa8]]>"},
     {"-\xff-\xed\xa0\x80", "-\xef\xbf\xbd-\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd",

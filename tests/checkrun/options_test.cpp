@@ -174,7 +174,8 @@ TEST(ParseOptions, RefusedCommandLines) {
        "CHECKRUN_TEST_TIME_UNIT must be two numbers of milliseconds separated by a comma, the warning and the "
        "failure limit (was '\\u{1b}[2J,1')",
        unstable_with_time_limits("\x1b[2J,1")},
-      {{"-Z", "unstable-options", "--report-time"}, "CHECKRUN_TEST_TIME_DOCTEST sets a warning limit above its failure limit (was '2,1')",
+      {{"-Z", "unstable-options", "--report-time"},
+       "CHECKRUN_TEST_TIME_DOCTEST sets a warning limit above its failure limit (was '2,1')",
        unstable_with_time_limits("1,2", "1,2", "2,1")},
       // Several faults: the first in a fixed order of checks is named.
       {{"--color", "bad", "--test-threads", "0"}, "argument for --test-threads must not be 0"},

@@ -1,83 +1,68 @@
 #include "json_reporter.h"
 
 #include "check_time.h"
-
-#include "ivrel/text/json.h"
+#include "json_event.h"
 
 namespace checkrun::detail {
 
 void JsonReporter::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
-  std::string line = R"({ "type": "suite", "event": "started", "test_count": )" + std::to_string(count);
+  JsonEvent event{"suite"};
+  event.string("event", "started").number("test_count", count);
   if (shuffle_seed) {
-    line += R"(, "shuffle_seed": )" + std::to_string(*shuffle_seed);
+    event.number("shuffle_seed", *shuffle_seed);
   }
-  console_.write(line + " }\n");
+  console_.write(event.line());
 }
 
 void JsonReporter::check_start(const CheckDescriptor& check) {
-  std::string line = R"({ "type": "test", "event": "started", "name": )";
-  text::append_json_string(line, check.name);
-  console_.write(line + " }\n");
+  console_.write(JsonEvent{"test"}.string("event", "started").string("name", check.name).line());
 }
 
 void JsonReporter::check_slow(const CheckDescriptor& check) {
-  std::string line = R"({ "type": "test", "event": "timeout", "name": )";
-  text::append_json_string(line, check.name);
-  console_.write(line + " }\n");
+  console_.write(JsonEvent{"test"}.string("event", "timeout").string("name", check.name).line());
 }
 
 void JsonReporter::check_result(const CheckResult& result) {
-  std::string extra;
-  if (settings_.time_limits && result.outcome != Outcome::ignored) {
-    extra += R"(, "exec_time": )" + seconds_text(in_seconds(result.took));
-  }
-  const auto add_output = [&] {
-    if (!result.output.empty()) {
-      extra += R"(, "stdout": )";
-      text::append_json_string(extra, result.output);
-    }
-  };
+  JsonEvent event{"test"};
+  event.string("name", result.check->name);
   switch (result.outcome) {
     case Outcome::passed:
-      if (settings_.show_output) {
-        add_output();
-      }
-      write_check_event(*result.check, "ok", extra);
+      event.string("event", "ok");
       break;
     case Outcome::failed:
-      add_output();
-      if (result.over_time_limit) {
-        extra += R"(, "reason": "time limit exceeded")";
-      }
-      write_check_event(*result.check, "failed", extra);
+      event.string("event", "failed");
       break;
     case Outcome::ignored:
-      if (const auto message = result.check->ignore_message) {
-        extra += R"(, "message": )";
-        text::append_json_string(extra, *message);
-      }
-      write_check_event(*result.check, "ignored", extra);
+      event.string("event", "ignored");
       break;
   }
+  if (settings_.time_limits && result.outcome != Outcome::ignored) {
+    event.literal("exec_time", seconds_text(in_seconds(result.took)));
+  }
+  const bool output_shown =
+      result.outcome == Outcome::failed || (result.outcome == Outcome::passed && settings_.show_output);
+  if (output_shown && !result.output.empty()) {
+    event.string("stdout", result.output);
+  }
+  if (result.over_time_limit) {
+    event.string("reason", "time limit exceeded");
+  }
+  if (const auto message = result.check->ignore_message; message && result.outcome == Outcome::ignored) {
+    event.string("message", *message);
+  }
+  console_.write(event.line());
 }
 
 void JsonReporter::run_end(const RunTotals& totals) {
-  const std::string seconds = seconds_text(totals.seconds);
-  console_.write(R"({ "type": "suite", "event": ")" + std::string{totals.failed == 0 ? "ok" : "failed"} +
-                 R"(", "passed": )" + std::to_string(totals.passed) + R"(, "failed": )" +
-                 std::to_string(totals.failed) + R"(, "ignored": )" + std::to_string(totals.ignored) +
-                 R"(, "measured": 0, "filtered_out": )" + std::to_string(totals.filtered_out) +
-                 R"(, "exec_time": )" + seconds + " }\n");
-}
-
-void JsonReporter::write_check_event(const CheckDescriptor& check, std::string_view event, std::string_view extra) {
-  std::string line = R"({ "type": "test", "name": )";
-  text::append_json_string(line, check.name);
-  line += R"(, "event": ")";
-  line += event;
-  line += '"';
-  line += extra;
-  console_.write(line + " }\n");
+  console_.write(JsonEvent{"suite"}
+                     .string("event", totals.failed == 0 ? "ok" : "failed")
+                     .number("passed", totals.passed)
+                     .number("failed", totals.failed)
+                     .number("ignored", totals.ignored)
+                     .number("measured", 0)
+                     .number("filtered_out", totals.filtered_out)
+                     .literal("exec_time", seconds_text(totals.seconds))
+                     .line());
 }
 
 }  // namespace checkrun::detail

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "reporter.h"
 
 namespace checkrun::detail {
@@ -21,8 +18,6 @@ class JsonReporter final : public Reporter {
   void run_end(const RunTotals& totals) override;
 
  private:
-  void write_check_event(const CheckDescriptor& check, std::string_view event, std::string_view extra);
-
   Console& console_;
   ReporterSettings settings_;
 };

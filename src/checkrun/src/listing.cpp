@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ivrel/text/json.h"
+#include "json_event.h"
 
 namespace checkrun::detail {
 
@@ -10,29 +10,32 @@ namespace {
 
 // The discovery events of the standard Rust test harness's JSON stream, positions taken from the descriptors.
 void write_json_listing(Console& console, std::span<const PlannedCheck> checks) {
-  console.write(R"({ "type": "suite", "event": "discovery" })" "\n");
+  console.write(JsonEvent{"suite"}.string("event", "discovery").line());
   std::size_t ignored = 0;
   for (const PlannedCheck& planned : checks) {
     const CheckDescriptor& check = *planned.check;
     if (check.ignore) {
       ++ignored;
     }
-    std::string line = R"({ "type": "test", "event": "discovered", "name": )";
-    text::append_json_string(line, check.name);
-    line += R"(, "ignore": )";
-    line += check.ignore ? "true" : "false";
-    line += R"(, "ignore_message": )";
-    text::append_json_string(line, check.ignore_message.value_or(""));
-    line += R"(, "source_path": )";
-    text::append_json_string(line, check.source_path);
-    line += R"(, "start_line": )" + std::to_string(check.start_line) + R"(, "start_col": )" +
-            std::to_string(check.start_col) + R"(, "end_line": )" + std::to_string(check.end_line) +
-            R"(, "end_col": )" + std::to_string(check.end_col) + " }\n";
-    console.write(line);
+    console.write(JsonEvent{"test"}
+                      .string("event", "discovered")
+                      .string("name", check.name)
+                      .boolean("ignore", check.ignore)
+                      .string("ignore_message", check.ignore_message.value_or(""))
+                      .string("source_path", check.source_path)
+                      .number("start_line", check.start_line)
+                      .number("start_col", check.start_col)
+                      .number("end_line", check.end_line)
+                      .number("end_col", check.end_col)
+                      .line());
   }
-  const std::string count = std::to_string(checks.size());
-  console.write(R"({ "type": "suite", "event": "completed", "tests": )" + count + R"(, "benchmarks": 0, "total": )" +
-                count + R"(, "ignored": )" + std::to_string(ignored) + " }\n");
+  console.write(JsonEvent{"suite"}
+                    .string("event", "completed")
+                    .number("tests", checks.size())
+                    .number("benchmarks", 0)
+                    .number("total", checks.size())
+                    .number("ignored", ignored)
+                    .line());
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   const auto started = std::chrono::steady_clock::now();
   reporter->run_start(selection.checks.size(), seed);
   console.flush();
-  detail::run_checks(selection.checks, {threads.value(), options.capture, options.fail_fast, options.time_limits}, recorder);
+  detail::run_checks(selection.checks,
+                     {threads.value(), options.capture, options.fail_fast, options.time_limits}, recorder);
   totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   reporter->run_end(totals);
   console.flush();
