@@ -54,3 +54,30 @@ foreach(tool program IN ZIP_LISTS page_tools page_programs)
   set_tests_properties(share.manpages.${tool} PROPERTIES
     FIXTURES_REQUIRED ivrel_share_prefix SKIP_REGULAR_EXPRESSION "not found: ")
 endforeach()
+
+# A tree whose names and texts a shell would run or roff would obey if read
+# unquoted: its scripts load and run nothing, its pages pass the same tools.
+add_executable(share_hostile ${CMAKE_CURRENT_LIST_DIR}/share_hostile.cpp)
+target_link_libraries(share_hostile PRIVATE ivrel::cmdline)
+project_warnings(share_hostile)
+set(hostile_share ${share_work}/hostile/share)
+add_test(NAME share.hostile.generate COMMAND share_hostile ${hostile_share})
+set_tests_properties(share.hostile.generate PROPERTIES FIXTURES_SETUP ivrel_share_hostile)
+set(hostile_kinds bash zsh fish)
+set(hostile_programs "${IVREL_BASH}" "${IVREL_ZSH}" "${IVREL_FISH}")
+foreach(kind program IN ZIP_LISTS hostile_kinds hostile_programs)
+  add_test(NAME share.hostile.completion.${kind}
+    COMMAND ${CMAKE_COMMAND} -DSHELL_KIND=${kind} -DSHELL_PROGRAM=${program} -DSHARE=${hostile_share}
+      -DWORK_DIR=${share_work}/hostile/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/hostile_run.cmake)
+  set_tests_properties(share.hostile.completion.${kind} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()
+foreach(tool program IN ZIP_LISTS page_tools page_programs)
+  add_test(NAME share.hostile.manpages.${tool}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=${tool} -DPROGRAM=${program} -DPAGES=${hostile_share}/man/man1
+      -DWORK_DIR=${share_work}/hostile/${tool}
+      "-DSHOWS=hostile=.so /etc/passwd|hostile=line break .TH BROKEN|hostile-$(touch_pwned-name)=[default: $(touch pwned-default)]"
+      -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
+  set_tests_properties(share.hostile.manpages.${tool} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()

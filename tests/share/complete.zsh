@@ -39,7 +39,8 @@ compadd() {
     # A description is shown as "name  -- text"; the text is what is recorded.
     description=\$descriptions[i]
     [[ \$description == *' -- '* ]] && description=\${description#* -- } || description=
-    print -r -- "\$hits[i]"\$'\t'"\$description" >> \$capture_output
+    # The words come quoted as they would be inserted (a\\ b); recorded as they are meant.
+    print -r -- "\${(Q)hits[i]}"\$'\t'"\$description" >> \$capture_output
   done
   builtin compadd "\$@"
 }

@@ -33,45 +33,10 @@ foreach(name IN ITEMS notes.md notes.txt README)
   file(WRITE ${files}/${name} "")
 endforeach()
 
-# The candidates offered for LINE, as "name<TAB>description" lines (bash: names only).
-function(complete line output_var)
-  set(command "")
-  set(environment "")
-  if(SHELL_KIND STREQUAL "bash")
-    set(command ${SHELL_PROGRAM} --norc --noprofile ${here}/complete.bash ${share} ivrel ${line})
-  elseif(SHELL_KIND STREQUAL "bash_loader")
-    set(command ${SHELL_PROGRAM} --norc --noprofile ${here}/complete.bash ${share} ivrel ${line} loader)
-  elseif(SHELL_KIND STREQUAL "zsh")
-    set(command ${SHELL_PROGRAM} -f ${here}/complete.zsh ${share}/zsh/vendor-completions ${WORK_DIR}/zsh.out ${line})
-  elseif(SHELL_KIND STREQUAL "fish")
-    # A home of its own, so that no configuration of the machine's user takes part.
-    set(environment HOME=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
-      XDG_DATA_HOME=${WORK_DIR}/home/.local XDG_DATA_DIRS=${share}
-      "PATH=${PREFIX}/${BINDIR}:$ENV{PATH}")
-    set(command ${SHELL_PROGRAM} ${here}/complete.fish ivrel ${line})
-  else()
-    message(FATAL_ERROR "unknown SHELL_KIND '${SHELL_KIND}'")
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment} ${command}
-    WORKING_DIRECTORY ${files}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-  if(SHELL_KIND STREQUAL "bash_loader" AND status EQUAL 3)
-    message("bash-completion not found: the completion cases were not run")
-    set(${output_var} "skip" PARENT_SCOPE)
-    return()
-  endif()
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${SHELL_KIND} on '${line}': status ${status}\n${out}${err}")
-  endif()
-  if(err)
-    # A script that loads with an error message is a broken script, whatever it then offers.
-    message(FATAL_ERROR "${SHELL_KIND} on '${line}' wrote to standard error:\n${err}")
-  endif()
-  if(SHELL_KIND STREQUAL "zsh")
-    file(READ ${WORK_DIR}/zsh.out out)
-  endif()
-  set(${output_var} "${out}" PARENT_SCOPE)
-endfunction()
+include(${here}/complete.cmake)
+set(COMPLETE_PROGRAM ivrel)
+set(COMPLETE_SHARE ${share})
+set(COMPLETE_PATH ${PREFIX}/${BINDIR})
 
 file(STRINGS ${here}/completion_cases.txt lines ENCODING UTF-8)
 # Each case as <name>_line, <name>_expected (sorted names) and <name>_describe (name|text pairs).
@@ -101,7 +66,7 @@ endforeach()
 
 set(failures "")
 foreach(case IN LISTS cases)
-  complete("${${case}_line}" out)
+  complete("${${case}_line}" ${files} out)
   if(out STREQUAL "skip")
     return()
   endif()
