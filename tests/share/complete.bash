@@ -18,8 +18,8 @@ if [[ $4 == loader ]]; then
 else
   source "$share/bash-completion/completions/$program" || exit 4
 fi
-spec=$(complete -p "$program") || exit 4
-[[ $spec =~ -F\ ([^ ]+) ]] || exit 4
+registered=$(complete -p "$program") || exit 4
+[[ $registered =~ -F\ ([^ ]+) ]] || exit 4
 function=${BASH_REMATCH[1]}
 
 # Words split at blanks; an = (in COMP_WORDBREAKS) stands as a word of its own,

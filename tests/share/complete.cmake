@@ -24,7 +24,7 @@ function(complete line folder output_var)
     set(command ${SHELL_PROGRAM} -f ${complete_here}/complete.zsh ${share}/zsh/vendor-completions
       ${WORK_DIR}/zsh.out ${line})
   elseif(SHELL_KIND STREQUAL "fish")
-    # A home of its own, so that no configuration of the machine's user takes part.
+    # A home of its own, so that no configuration of the machine's user is read.
     set(environment HOME=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
       XDG_DATA_HOME=${WORK_DIR}/home/.local XDG_DATA_DIRS=${share})
     set(command ${SHELL_PROGRAM} ${complete_here}/complete.fish ${COMPLETE_PROGRAM} ${line})
