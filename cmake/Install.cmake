@@ -15,6 +15,23 @@ install(TARGETS ivrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT prog
 # The check executable is the project's own, so it stays out of everyone's PATH.
 install(TARGETS cli_parse RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ivrel COMPONENT programs)
 
+# The completion scripts and manual pages (src/ivrel), where Debian's
+# bash-completion, zsh, fish and man look for them.
+if(IVREL_SHARE_DIR)
+  install(FILES ${IVREL_SHARE_DIR}/bash-completion/completions/ivrel
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT programs)
+  install(FILES ${IVREL_SHARE_DIR}/zsh/vendor-completions/_ivrel
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT programs)
+  install(FILES ${IVREL_SHARE_DIR}/fish/vendor_completions.d/ivrel.fish
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d COMPONENT programs)
+  set(page_pattern "*.1")
+  if(IVREL_GZIP)
+    set(page_pattern "*.1.gz")
+  endif()
+  install(DIRECTORY ${IVREL_SHARE_DIR}/man/man1/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+    COMPONENT programs FILES_MATCHING PATTERN ${page_pattern})
+endif()
+
 # text and platform are no public API; they are installed because the static
 # libraries that use them need them at link time.
 install(TARGETS ivrel_text ivrel_platform ivrel_cmdline ivrel_cli ivrel_checkrun

@@ -1,7 +1,7 @@
 # Debian packages from the build folder: `cpack -G DEB` (or the `package`
 # target) makes two, one per install component:
-#   ivrel      (component programs): the programs, and later whatever comes
-#              with them, such as manual pages and shell completions
+#   ivrel      (component programs): the programs, their manual pages and
+#              their completion scripts for bash, zsh and fish
 #   ivrel-dev  (component development): the static libraries, headers, CMake
 #              package and pkg-config modules, which users of the programs
 #              have no use for
@@ -42,7 +42,8 @@ ivrel reads its command line (a root command, 28 top-level commands and 15
 live subcommands) and prints the typed record it makes of it on one line,
 or its help, version or error message, with the tool's exit statuses. It does
 not carry out the commands: it is the tool's front end, for trying the
-grammar by hand and for scripts that check it.
+grammar by hand and for scripts that check it. Its manual pages and its
+completion for bash, zsh and fish are made from the same definitions.
 
 /usr/libexec/ivrel/cli_parse runs the grammar's own checks: 43 command lines,
 each with the record it must give.]])

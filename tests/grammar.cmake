@@ -19,6 +19,9 @@ foreach(command_line_case IN ITEMS words own_error)
       -DCASE=${command_line_case} -P ${CMAKE_CURRENT_LIST_DIR}/command_line_run.cmake)
 endforeach()
 
+# Manual pages from a test-only tree (tests/share checks the ivrel pages with groff, mandoc and man).
+ivrel_gtest(manpage_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/manpage_test.cpp LIBRARIES ivrel::cmdline)
+
 ivrel_gtest(forms_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp LIBRARIES ivrel::cmdline)
 
 # Reading a handle into a type it does not give stops the build, and so does a

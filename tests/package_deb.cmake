@@ -111,13 +111,29 @@ else()
 endif()
 
 list_files(${programs_deb} p_files)
-list(SORT p_files)
+# The manual pages, one per shown command, are checked for what they say by
+# the tests in tests/share; here, that they come in the package, compressed.
 set(p_expected
   ./usr/bin/ivrel
   ./usr/libexec/ivrel/cli_parse
+  ./usr/share/bash-completion/completions/ivrel
+  ./usr/share/zsh/vendor-completions/_ivrel
+  ./usr/share/fish/vendor_completions.d/ivrel.fish
+  ./usr/share/man/man1/ivrel.1.gz
+  ./usr/share/man/man1/ivrel-send.1.gz
+  ./usr/share/man/man1/ivrel-live.1.gz
+  ./usr/share/man/man1/ivrel-live-start.1.gz
   ./usr/share/doc/ivrel/changelog.gz
   ./usr/share/doc/ivrel/copyright)
-expect("ivrel holds ${p_files}, not ${p_expected}" p_files STREQUAL p_expected)
+foreach(file IN LISTS p_expected)
+  expect("ivrel lacks ${file}" file IN_LIST p_files)
+endforeach()
+foreach(file IN LISTS p_files)
+  if(NOT file IN_LIST p_expected)
+    expect("ivrel holds ${file}, which is neither a program, its documentation nor a manual page"
+      file MATCHES "^\\./usr/share/man/man1/ivrel-[a-z-]+\\.1\\.gz$")
+  endif()
+endforeach()
 
 # ivrel-dev: the libraries, headers and the files that find them.
 read_fields(${development_deb} d)

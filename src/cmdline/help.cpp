@@ -37,6 +37,17 @@ void append_section(std::string& out, std::string_view heading, const std::vecto
   }
 }
 
+// Help and version requests never lengthen a usage line.
+bool has_options(const Command& command) {
+  const auto entries = arguments(command);
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const Arg& arg) { return !arg.is_positional() && !arg.is_request(); });
+}
+
+}  // namespace
+
+namespace internal {
+
 std::string described(const Arg& arg) {
   std::string text(arg.help);
   if (arg.has_default) {
@@ -48,14 +59,7 @@ std::string described(const Arg& arg) {
   return text;
 }
 
-// Help and version requests never lengthen a usage line.
-bool has_options(const Command& command) {
-  const auto entries = arguments(command);
-  return std::any_of(entries.begin(), entries.end(),
-                     [](const Arg& arg) { return !arg.is_positional() && !arg.is_request(); });
-}
-
-}  // namespace
+}  // namespace internal
 
 std::string render_usage(const Command& command, std::string_view path) {
   // The path starts with the program's name, which is whatever item 0 was.
@@ -99,7 +103,7 @@ std::string render_help(const Command& command, std::string_view path) {
     Entry entry;
     if (arg.is_positional()) {
       internal::append_arg_display(entry.left, arg);
-      entry.right = described(arg);
+      entry.right = internal::described(arg);
       positionals.push_back(std::move(entry));
       continue;
     }
@@ -119,7 +123,7 @@ std::string render_help(const Command& command, std::string_view path) {
       entry.left += arg.value_name;
       entry.left += arg.multiple ? ">..." : ">";
     }
-    entry.right = described(arg);
+    entry.right = internal::described(arg);
     options.push_back(std::move(entry));
   }
   append_section(out, "Arguments", positionals);

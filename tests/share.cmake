@@ -1,0 +1,83 @@
+# Included from tests/CMakeLists.txt: the completion scripts and manual pages
+# (src/ivrel) as installed, in a scratch prefix: the completion cases of
+# share/completion_cases.txt run through bash (on its own and through
+# bash-completion's loader), zsh and fish, and every page through groff,
+# mandoc and man. A missing shell or tool skips its test.
+if(NOT IVREL_SHARE_DIR OR CMAKE_CROSSCOMPILING)
+  return()
+endif()
+foreach(dir IN ITEMS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR)
+  if(IS_ABSOLUTE "${${dir}}")
+    message(STATUS "ivrel: the tests of the installed completions and pages left out: ${dir} is absolute")
+    return()
+  endif()
+endforeach()
+
+set(share_work ${CMAKE_CURRENT_BINARY_DIR}/share)
+set(share_prefix ${share_work}/prefix)
+add_test(NAME share.install
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${share_prefix}
+    -P ${CMAKE_CURRENT_LIST_DIR}/share/install.cmake)
+# Installs write install_manifest files into the build folder, so they take turns.
+set_tests_properties(share.install PROPERTIES
+  FIXTURES_SETUP ivrel_share_prefix RESOURCE_LOCK ivrel_install_manifest)
+
+find_program(IVREL_BASH bash)
+find_program(IVREL_ZSH zsh)
+find_program(IVREL_FISH fish)
+set(shell_kinds bash bash_loader zsh fish)
+set(shell_programs "${IVREL_BASH}" "${IVREL_BASH}" "${IVREL_ZSH}" "${IVREL_FISH}")
+foreach(kind program IN ZIP_LISTS shell_kinds shell_programs)
+  add_test(NAME share.completion.${kind}
+    COMMAND ${CMAKE_COMMAND} -DSHELL_KIND=${kind} -DSHELL_PROGRAM=${program} -DPREFIX=${share_prefix}
+      -DDATADIR=${CMAKE_INSTALL_DATADIR} -DBINDIR=${CMAKE_INSTALL_BINDIR}
+      -DWORK_DIR=${share_work}/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/completion_run.cmake)
+  set_tests_properties(share.completion.${kind} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()
+
+find_program(IVREL_GROFF groff)
+find_program(IVREL_MANDOC mandoc)
+find_program(IVREL_MAN man)
+# The root's page and one per shown command: none for a hidden command or the built-in help.
+set(pages_present "ivrel|ivrel-send|ivrel-live|ivrel-live-start|ivrel-new-alarm")
+set(pages_absent "ivrel-hook-check|ivrel-signoff|ivrel-_psyche-wrapper|ivrel-help|ivrel-live-help")
+set(page_tools groff mandoc man)
+set(page_programs "${IVREL_GROFF}" "${IVREL_MANDOC}" "${IVREL_MAN}")
+foreach(tool program IN ZIP_LISTS page_tools page_programs)
+  add_test(NAME share.manpages.${tool}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=${tool} -DPROGRAM=${program}
+      -DPAGES=${share_prefix}/${CMAKE_INSTALL_MANDIR}/man1 -DGZIP=${IVREL_GZIP}
+      -DWORK_DIR=${share_work}/${tool} "-DPRESENT=${pages_present}" "-DABSENT=${pages_absent}"
+      "-DSHOWS=ivrel-poll=--timeout <TIMEOUT>|ivrel-live-start=ivrel live start [OPTIONS] <ID>"
+      -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
+  set_tests_properties(share.manpages.${tool} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()
+
+# A tree whose names and texts a shell would run or roff would obey if read
+# unquoted: its scripts load and run nothing, its pages pass the same tools.
+add_executable(share_hostile ${CMAKE_CURRENT_LIST_DIR}/share_hostile.cpp)
+target_link_libraries(share_hostile PRIVATE ivrel::cmdline)
+project_warnings(share_hostile)
+set(hostile_share ${share_work}/hostile/share)
+add_test(NAME share.hostile.generate COMMAND share_hostile ${hostile_share})
+set_tests_properties(share.hostile.generate PROPERTIES FIXTURES_SETUP ivrel_share_hostile)
+set(hostile_kinds bash zsh fish)
+set(hostile_programs "${IVREL_BASH}" "${IVREL_ZSH}" "${IVREL_FISH}")
+foreach(kind program IN ZIP_LISTS hostile_kinds hostile_programs)
+  add_test(NAME share.hostile.completion.${kind}
+    COMMAND ${CMAKE_COMMAND} -DSHELL_KIND=${kind} -DSHELL_PROGRAM=${program} -DSHARE=${hostile_share}
+      -DWORK_DIR=${share_work}/hostile/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/hostile_run.cmake)
+  set_tests_properties(share.hostile.completion.${kind} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()
+foreach(tool program IN ZIP_LISTS page_tools page_programs)
+  add_test(NAME share.hostile.manpages.${tool}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=${tool} -DPROGRAM=${program} -DPAGES=${hostile_share}/man/man1
+      -DWORK_DIR=${share_work}/hostile/${tool}
+      "-DSHOWS=hostile=.so /etc/passwd|hostile=line break .TH BROKEN|hostile-$(touch_pwned-name)=[default: $(touch pwned-default)]"
+      -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
+  set_tests_properties(share.hostile.manpages.${tool} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+endforeach()

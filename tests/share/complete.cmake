@@ -1,0 +1,58 @@
+# Included by the runners of completion cases: complete(LINE FOLDER OUTPUT_VAR)
+# sets OUTPUT_VAR to the candidates that one shell offers at the end of LINE,
+# run in FOLDER, as "name<TAB>description" lines (bash: names only), or to
+# "skip" when bash-completion is missing. It reads:
+#   SHELL_KIND        bash, bash_loader, zsh or fish
+#   SHELL_PROGRAM     the shell
+#   COMPLETE_PROGRAM  the program whose completion runs
+#   COMPLETE_SHARE    the share folder that holds the scripts
+#   COMPLETE_PATH     for fish: a folder to put before PATH, which holds the program
+#                     (fish then autoloads the script); empty: the script is sourced
+#   WORK_DIR          a scratch folder
+# A shell that fails, or writes to standard error, fails the caller.
+set(complete_here ${CMAKE_CURRENT_LIST_DIR})
+
+function(complete line folder output_var)
+  set(share ${COMPLETE_SHARE})
+  set(environment "")
+  if(SHELL_KIND STREQUAL "bash")
+    set(command ${SHELL_PROGRAM} --norc --noprofile ${complete_here}/complete.bash ${share} ${COMPLETE_PROGRAM} ${line})
+  elseif(SHELL_KIND STREQUAL "bash_loader")
+    set(command ${SHELL_PROGRAM} --norc --noprofile ${complete_here}/complete.bash ${share} ${COMPLETE_PROGRAM} ${line}
+      loader)
+  elseif(SHELL_KIND STREQUAL "zsh")
+    set(command ${SHELL_PROGRAM} -f ${complete_here}/complete.zsh ${share}/zsh/vendor-completions
+      ${WORK_DIR}/zsh.out ${line})
+  elseif(SHELL_KIND STREQUAL "fish")
+    # A home of its own, so that no configuration of the machine's user is read.
+    set(environment HOME=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
+      XDG_DATA_HOME=${WORK_DIR}/home/.local XDG_DATA_DIRS=${share})
+    set(command ${SHELL_PROGRAM} ${complete_here}/complete.fish ${COMPLETE_PROGRAM} ${line})
+    if(COMPLETE_PATH)
+      list(APPEND environment "PATH=${COMPLETE_PATH}:$ENV{PATH}")
+    else()
+      list(APPEND command ${share}/fish/vendor_completions.d/${COMPLETE_PROGRAM}.fish)
+    endif()
+  else()
+    message(FATAL_ERROR "unknown SHELL_KIND '${SHELL_KIND}'")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment} ${command}
+    WORKING_DIRECTORY ${folder}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  if(SHELL_KIND STREQUAL "bash_loader" AND status EQUAL 3)
+    message("bash-completion not found: the completion cases were not run")
+    set(${output_var} "skip" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${SHELL_KIND} on '${line}': status ${status}\n${out}${err}")
+  endif()
+  if(err)
+    # A script that loads with an error message is a broken script, whatever it then offers.
+    message(FATAL_ERROR "${SHELL_KIND} on '${line}' wrote to standard error:\n${err}")
+  endif()
+  if(SHELL_KIND STREQUAL "zsh")
+    file(READ ${WORK_DIR}/zsh.out out)
+  endif()
+  set(${output_var} "${out}" PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,86 @@
+// Writes the completion scripts and manual pages of a command tree whose
+// names and texts a shell would run or roff would obey, if either read them
+// unquoted, into FOLDER (the layout of an installed share folder), and the
+// names that completing `hostile ` must offer into FOLDER/offered.txt.
+//
+//   share_hostile FOLDER
+//
+// A name that runs a command would create a file "pwned-..." in the folder
+// the shell runs in; tests/share/hostile_run.cmake looks for it.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/completion.h"
+#include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/manpage.h"
+
+namespace {
+
+using cmdline::Action;
+using cmdline::Arg;
+using cmdline::Command;
+using cmdline::ValueType;
+
+constexpr std::string_view aliases[] = {"al'ias$(touch pwned-alias)"};
+constexpr Arg odd_args[] = {
+    {.id = "file", .value_name = "F'ILE\"", .long_name = "file$(touch pwned-option)", .short_name = '\'',
+     .type = ValueType::path, .help = "`touch pwned-help` \\ 'quote' \"double\"\n.TH BROKEN"},
+    {.id = "n", .value_name = "N", .long_name = "n;touch pwned-semi", .has_default = true,
+     .default_value = "$(touch pwned-default)", .help = "\x1b[31mred\x1b[0m"},
+    {.id = "all", .long_name = "all*", .action = Action::set_true, .help = "'\\\" no comment"},
+    {.id = "where", .value_name = "P Q", .index = 1, .help = ".so /etc/passwd"},
+};
+constexpr Command commands[] = {
+    {.name = "$(touch pwned-name)", .about = ".so /etc/passwd", .aliases = aliases, .args = odd_args},
+    {.name = "it's", .about = "'\\\" a comment? no"},
+    {.name = "a b", .about = "back\\slash \\fB not bold"},
+    {.name = "`touch pwned-tick`", .about = "line\nbreak\n.TH BROKEN"},
+    {.name = "x&&touch pwned-and", .about = "semi; colon: here"},
+    {.name = "*", .about = "star"},
+    {.name = "?", .about = "a pattern"},
+    {.name = ".dot", .about = ".dot"},
+    {.name = "'apos", .about = "'apos"},
+    {.name = "quote\"d", .about = "\"quoted\" na\xc3\xafve \xe2\x80\x94 \xff"},
+    {.name = "$HOME", .about = "${HOME} and \\$HOME"},
+    {.name = "hidden$(touch pwned-hidden)", .about = "never offered", .hidden = true},
+};
+constexpr Command root{.name = "hostile",
+                       .about = "Hostile ' \" \\ $(touch pwned-root)",
+                       .version = "1.0$(touch pwned-version)",
+                       .subcommands = commands};
+
+bool write(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) std::fprintf(stderr, "share_hostile: cannot write %s\n", file.string().c_str());
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: share_hostile FOLDER\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  bool ok = write(folder / "bash-completion/completions/hostile",
+                  cmdline::render_completion(root, cmdline::Shell::bash)) &&
+            write(folder / "zsh/vendor-completions/_hostile", cmdline::render_completion(root, cmdline::Shell::zsh)) &&
+            write(folder / "fish/vendor_completions.d/hostile.fish",
+                  cmdline::render_completion(root, cmdline::Shell::fish));
+  for (const cmdline::ManPage& page : cmdline::render_manpages(root, {.date = "2026-12-16"})) {
+    ok = ok && write(folder / "man/man1" / (page.name + ".1"), page.text);
+  }
+  std::string offered;
+  for (const Command& sub : cmdline::subcommands(root)) {
+    if (!sub.hidden) offered += std::string(sub.name) + '\n';
+  }
+  return ok && write(folder / "offered.txt", offered) ? 0 : 1;
+}
