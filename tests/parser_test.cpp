@@ -410,6 +410,15 @@ TEST(ParserDisplays, HelpOfTheHelpSubcommand) {
         << parsed.error().render();
     EXPECT_NE(parsed.error().message().find("Usage: tool help [COMMAND]..."), std::string::npos)
         << parsed.error().message();
+    // Every word after "help" names a command, so its help lists no option it would refuse.
+    EXPECT_EQ(parsed.error().message().find("Options:"), std::string::npos) << parsed.error().message();
+  }
+  {
+    const std::string_view words[] = {"tool", "help", "--help"};
+    const auto parsed = cmdline::parse(tool, words);
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::invalid_subcommand))
+        << parsed.error().render();
   }
   {
     const std::string_view words[] = {"tool", "help", "help", "build"};

@@ -34,8 +34,9 @@ inline constexpr Command help_command{
     .args = help_command_args,
 };
 
-/// The built-in arguments of `command`.
+/// The built-in arguments of `command`. The `help` subcommand has none: every word after it names a command.
 [[nodiscard]] constexpr std::span<const Arg> builtin_arguments(const Command& command) noexcept {
+  if (&command == &help_command) return {};
   return std::span{builtin_args}.first(command.version.empty() ? 1 : 2);
 }
 
