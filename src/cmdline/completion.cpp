@@ -258,12 +258,18 @@ constexpr std::string_view kShWalk = R"(# Reads the words between the program's 
 }
 )";
 
-constexpr std::string_view kBashEntry = R"(@F@_c() {
-  [[ $1 == "$cur"* ]] && COMPREPLY+=("$1")
+constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line as it stands, so one is quoted as the shell would read it back.
+@F@_add() {
+  local quoted
+  printf -v quoted '%q' "$1"
+  COMPREPLY+=("$quoted")
+}
+@F@_c() {
+  [[ $1 == "$cur"* ]] && @F@_add "$1"
   return 0
 }
 @F@_o() {
-  [[ $3 == "$cur"* && ( $2 == 1 || $seen != *" $1 "* ) ]] && COMPREPLY+=("$3")
+  [[ $3 == "$cur"* && ( $2 == 1 || $seen != *" $1 "* ) ]] && @F@_add "$3"
   return 0
 }
 @F@() {

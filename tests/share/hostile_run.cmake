@@ -1,6 +1,7 @@
 # The completion scripts of the hostile tree (tests/share_hostile.cpp) in one
 # shell: they load without a word on standard error, completing `hostile `
-# offers exactly the shown names, as typed, and nothing they hold was run.
+# offers exactly the shown names (quoted where the shell inserts them as they
+# stand), and nothing they hold was run.
 #
 #   cmake -DSHELL_KIND=<bash|zsh|fish> -DSHELL_PROGRAM=<path or empty> -DSHARE=<the program's folder>
 #         -DWORK_DIR=<scratch> -P hostile_run.cmake
@@ -47,6 +48,14 @@ foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -")
       # fish keeps a name that starts with '.' back, as it does hidden files, until a '.' is typed.
       list(FILTER expected EXCLUDE REGEX "^\\.")
     endif()
+    if(SHELL_KIND STREQUAL "bash")
+      # bash inserts a candidate as it stands, so each comes quoted as bash reads it back.
+      execute_process(COMMAND ${SHELL_PROGRAM} -c [[printf '%q\n' "$@"]] bash ${expected}
+                      OUTPUT_VARIABLE quoted)
+      string(REGEX REPLACE "\n$" "" quoted "${quoted}")
+      string(REPLACE ";" "\\;" quoted "${quoted}")
+      string(REPLACE "\n" ";" expected "${quoted}")
+    endif()
     list(SORT names)
     list(SORT expected)
     if(NOT names STREQUAL expected)
@@ -57,4 +66,4 @@ endforeach()
 if(failures)
   message(FATAL_ERROR "${SHELL_KIND}:${failures}")
 endif()
-message(STATUS "${SHELL_KIND}: the hostile tree's script loads, offers its names as they are and runs none")
+message(STATUS "${SHELL_KIND}: the hostile tree's script loads, offers its names and runs none")
