@@ -24,27 +24,26 @@ std::string_view type_name(ValueType type) noexcept {
   throw AccessMismatch(message);
 }
 
-[[noreturn]] void undefined(std::string_view id, const Command& command) {
-  mismatch(id, "The command `" + std::string(command.name) +
-                   "` defines no argument with this identifier.");
-}
-
 }  // namespace
 
 const Command& ArgMatches::command() const noexcept { return *result_->levels_[level_].command; }
 
-std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const char* access) const {
+std::uint16_t ArgMatches::defined_index(std::string_view id) const {
   const auto args = command().args;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].id != id) continue;
-    if (args[i].value_type() != type) {
-      mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " +
-                       access + ", but its definition produces " +
-                       std::string(type_name(args[i].value_type())) + ".");
-    }
-    return static_cast<std::uint16_t>(i);
+    if (args[i].id == id) return static_cast<std::uint16_t>(i);
   }
-  undefined(id, command());
+  mismatch(id, "The command `" + std::string(command().name) + "` defines no argument with this identifier.");
+}
+
+std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const char* access) const {
+  const std::uint16_t i = defined_index(id);
+  const ValueType defined = command().args[i].value_type();
+  if (defined != type) {
+    mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " + access +
+                     ", but its definition produces " + std::string(type_name(defined)) + ".");
+  }
+  return i;
 }
 
 detail::HeldValue* ArgMatches::take_first(std::uint16_t arg) {
@@ -106,34 +105,25 @@ TextValues ArgMatches::take_texts(std::string_view id) {
 }
 
 detail::Held ArgMatches::held(const Arg& definition) const {
-  const auto args = command().args;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].id != definition.id) continue;
-    // A handle of another command with this id may read under another type.
-    if (args[i] != definition) {
-      mismatch(definition.id, "It was read through a handle whose definition is not the one of `" +
-                                  std::string(command().name) + "`.");
-    }
-    const auto& level = result_->levels_[level_];
-    const detail::HeldValue* values = result_->values_.data();
-    return {values + level.first_value, values + level.end_value, static_cast<std::uint16_t>(i),
-            args[i].id};
+  const std::uint16_t i = defined_index(definition.id);
+  // A handle of another command with this id may read under another type.
+  if (command().args[i] != definition) {
+    mismatch(definition.id, "It was read through a handle whose definition is not the one of `" +
+                                std::string(command().name) + "`.");
   }
-  undefined(definition.id, command());
+  const auto& level = result_->levels_[level_];
+  const detail::HeldValue* values = result_->values_.data();
+  return {values + level.first_value, values + level.end_value, i, command().args[i].id};
 }
 
 std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
-  const auto args = command().args;
+  const std::uint16_t arg = defined_index(id);
   const auto& level = result_->levels_[level_];
-  for (std::size_t a = 0; a < args.size(); ++a) {
-    if (args[a].id != id) continue;
-    for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
-      const auto& value = result_->values_[i];
-      if (value.arg == a && !value.taken) return value.source;
-    }
-    return std::nullopt;
+  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+    const auto& value = result_->values_[i];
+    if (value.arg == arg && !value.taken) return value.source;
   }
-  undefined(id, command());
+  return std::nullopt;
 }
 
 std::optional<std::string_view> ArgMatches::subcommand_name() const noexcept {

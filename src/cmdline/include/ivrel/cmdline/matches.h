@@ -176,6 +176,8 @@ class ArgMatches {
   friend class ParseResult;
   ArgMatches(ParseResult& result, std::size_t level) : result_(&result), level_(level) {}
 
+  /// The place of the argument `id` in this command's definition; an undefined one is an access mismatch.
+  std::uint16_t defined_index(std::string_view id) const;
   std::uint16_t arg_index(std::string_view id, ValueType type, const char* access) const;
   detail::HeldValue* take_first(std::uint16_t arg);
   detail::Held held(const Arg& definition) const;
