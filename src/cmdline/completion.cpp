@@ -258,7 +258,8 @@ constexpr std::string_view kShWalk = R"(# Reads the words between the program's 
 }
 )";
 
-constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line as it stands, so one is quoted as the shell would read it back.
+constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line as it stands, so one is quoted as
+# the shell would read it back.
 @F@_add() {
   local quoted
   printf -v quoted '%q' "$1"
@@ -394,7 +395,8 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
       targets += ' ' + target;
     }
     out += "        case " + std::to_string(id) + "\n            set -l at (contains -i -- $word" + words +
-           "); or return 1\n            set -l next" + targets + "\n            echo $next[$at]\n            return 0\n";
+           "); or return 1\n            set -l next" + targets +
+           "\n            echo $next[$at]\n            return 0\n";
   });
   lookup("opt", "_opt NODE WORD: prints the option's number and its kind (f, v or p).", [&](std::size_t id) {
     if (nodes[id].options.empty()) return;

@@ -137,7 +137,9 @@ class Matcher {
 
   bool option(const Arg& arg, std::optional<std::string_view> inline_value, std::size_t& i) {
     const auto index = index_of(arg);
-    if (given_[index] && arg.action != Action::append) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
+    if (given_[index] && arg.action != Action::append) {
+      return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
+    }
     std::string_view value;
     if (inline_value) {
       value = *inline_value;
@@ -249,7 +251,9 @@ class Matcher {
         if (!first) first = &cmd.args[a];
       }
     }
-    if (group.required && !first) return fail_with(ErrorKind::missing_required_argument, {.command = &cmd, .group = &group});
+    if (group.required && !first) {
+      return fail_with(ErrorKind::missing_required_argument, {.command = &cmd, .group = &group});
+    }
     return true;
   }
 

@@ -269,7 +269,9 @@ struct Signoff {
   static constexpr std::string_view command_name = "signoff";
   std::string id;
   std::optional<std::string> has_psyche;
-  static constexpr auto fields() { return describe(field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche)); }
+  static constexpr auto fields() {
+    return describe(field("id", &Signoff::id), field("has_psyche", &Signoff::has_psyche));
+  }
   friend bool operator==(const Signoff&, const Signoff&) = default;
 };
 
