@@ -1,7 +1,8 @@
 # Included from tests/CMakeLists.txt: the examples built as a consumer would
 # build them (an installed package, pkg-config, add_subdirectory,
 # FetchContent) and run, and the package's answers to a wrong version and to a
-# second install. See examples_run.cmake.
+# second install. See examples_run.cmake; all are `consumer` tests
+# (consumer.cmake).
 if(CMAKE_CROSSCOMPILING)
   # A consumer's build runs on the build machine; the emulator has nothing to add.
   return()
@@ -10,11 +11,10 @@ endif()
 find_program(IVREL_PKG_CONFIG NAMES pkg-config pkgconf)
 
 set(examples_work ${CMAKE_CURRENT_BINARY_DIR}/examples)
-set(examples_prefix ${examples_work}/prefix)
 set(examples_common
   -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
   -DBUILD_DIR=${PROJECT_BINARY_DIR}
-  -DPREFIX=${examples_prefix}
+  -DPREFIX=${ivrel_test_prefix}
   -DVERSION=${PROJECT_VERSION}
   "-DGENERATOR=${CMAKE_GENERATOR}"
   -DMAKE_PROGRAM=${CMAKE_MAKE_PROGRAM}
@@ -32,38 +32,34 @@ function(ivrel_example_test way)
       -DCMAKEDIR=${IVREL_INSTALL_CMAKEDIR}
       -DPKGCONFIG_DIR=${IVREL_INSTALL_PKGCONFIGDIR}
       -DVERSION_FILE=${PROJECT_BINARY_DIR}/ivrelConfigVersion.cmake
+      -DSUBPROJECT_DIR=${examples_work}/subdirectory
       -P ${CMAKE_CURRENT_LIST_DIR}/examples_run.cmake)
   if(ARGN)
     set_tests_properties(examples.${way} PROPERTIES ${ARGN})
   endif()
+  ivrel_consumer_tests(examples.${way})
 endfunction()
 
-# Each nested build runs two compilers at a time and so takes both of CTest's slots.
-ivrel_example_test(subdirectory PROCESSORS 2)
-ivrel_example_test(fetchcontent PROCESSORS 2)
+# Each nested build runs two compilers at a time and so takes both of CTest's
+# slots. FetchContent builds in the folder that add_subdirectory left, where
+# ivrel's objects are already compiled with the very same commands.
+ivrel_example_test(subdirectory PROCESSORS 2 FIXTURES_SETUP ivrel_examples_subproject)
+ivrel_example_test(fetchcontent PROCESSORS 2 FIXTURES_REQUIRED ivrel_examples_subproject)
 
-# The installing ways need an install into the build tree: rules installed, and
-# every destination below the prefix.
-set(examples_installable ${IVREL_INSTALL})
-foreach(dir IN ITEMS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_LIBEXECDIR
-    CMAKE_INSTALL_INCLUDEDIR IVREL_INSTALL_CMAKEDIR IVREL_INSTALL_PKGCONFIGDIR)
-  if(IS_ABSOLUTE "${${dir}}")
-    set(examples_installable FALSE)
-  endif()
-endforeach()
-if(NOT examples_installable)
-  message(STATUS "ivrel: the examples against an install left out: IVREL_INSTALL is off or a destination is absolute")
+# The ways below need an install into the build tree.
+if(NOT ivrel_test_prefix)
+  message(STATUS "ivrel: the examples against an install left out (see consumer.cmake)")
   return()
 endif()
 
-# Installs write install_manifest.txt into the build folder, so they take turns.
-ivrel_example_test(install FIXTURES_SETUP ivrel_examples_prefix RESOURCE_LOCK ivrel_install_manifest)
-ivrel_example_test(package FIXTURES_REQUIRED ivrel_examples_prefix PROCESSORS 2)
-ivrel_example_test(package_version FIXTURES_REQUIRED ivrel_examples_prefix)
+ivrel_example_test(package FIXTURES_REQUIRED ivrel_test_prefix PROCESSORS 2)
+ivrel_example_test(package_version FIXTURES_REQUIRED ivrel_test_prefix)
+# An install of its own over an older one; installs write install_manifest.txt
+# into the build folder, so they take turns.
 ivrel_example_test(reinstall RESOURCE_LOCK ivrel_install_manifest)
 
 if(IVREL_PKG_CONFIG)
-  ivrel_example_test(pkgconfig FIXTURES_REQUIRED ivrel_examples_prefix PROCESSORS 2)
+  ivrel_example_test(pkgconfig FIXTURES_REQUIRED ivrel_test_prefix PROCESSORS 2)
 else()
   message(STATUS "ivrel: the example built with pkg-config left out: install pkg-config")
 endif()

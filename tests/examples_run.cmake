@@ -4,11 +4,13 @@
 #   cmake -DWAY=<way> -DSOURCE_DIR=<ivrel source> -DWORK_DIR=<scratch> ... -P examples_run.cmake
 #
 # WAY is one of
-#   install          installs BUILD_DIR into PREFIX (the fixture of the ways below)
-#   package          find_package(ivrel) from PREFIX
+#   package          find_package(ivrel) from PREFIX, where BUILD_DIR is installed
 #   pkgconfig        a plain compiler line from pkg-config's modules in PREFIX
 #   subdirectory     add_subdirectory of SOURCE_DIR
-#   fetchcontent     FetchContent from SOURCE_DIR
+#   fetchcontent     FetchContent from SOURCE_DIR, in the build folder that
+#                    subdirectory left in SUBPROJECT_DIR: the examples give
+#                    ivrel the same binary folder either way, so nothing the
+#                    first way compiled is compiled again
 #   package_version  versions find_package must accept or refuse
 #   reinstall        an install over an older one in a prefix of its own
 # The nested builds get the parent's GENERATOR, MAKE_PROGRAM, CXX, CXX_FLAGS,
@@ -38,10 +40,16 @@ function(install_into prefix)
   step("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args})
 endfunction()
 
-# Configures `source` into `build` (emptied first) with the parent's toolchain
-# and the extra arguments, asks CMake's file API for the target list, and builds.
+# Configures `source` into `build` with the parent's toolchain and the extra
+# arguments, asks CMake's file API for the target list, and builds. `build` is
+# emptied first unless it is given as KEEP <build>.
 function(build_project source build)
-  file(REMOVE_RECURSE ${build})
+  if(build STREQUAL "KEEP")
+    set(build ${ARGV2})
+    list(REMOVE_AT ARGN 0)
+  else()
+    file(REMOVE_RECURSE ${build})
+  endif()
   file(WRITE ${build}/.cmake/api/v1/query/codemodel-v2 "")
   step("configuring ${source}" ${CMAKE_COMMAND} -S ${source} -B ${build}
     -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM}
@@ -122,18 +130,22 @@ endfunction()
 
 set(examples ${SOURCE_DIR}/examples)
 
-if(WAY STREQUAL "install")
-  file(REMOVE_RECURSE ${PREFIX})
-  install_into(${PREFIX})
-
-elseif(WAY STREQUAL "package")
+if(WAY STREQUAL "package")
   build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=package -DCMAKE_PREFIX_PATH=${PREFIX})
   expect_programs(${WORK_DIR})
 
-elseif(WAY STREQUAL "subdirectory" OR WAY STREQUAL "fetchcontent")
+elseif(WAY STREQUAL "subdirectory")
   build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=${WAY} -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR})
   expect_no_ivrel_tests(${WORK_DIR})
   expect_programs(${WORK_DIR})
+
+elseif(WAY STREQUAL "fetchcontent")
+  if(NOT EXISTS ${SUBPROJECT_DIR}/CMakeCache.txt)
+    message(FATAL_ERROR "no build of the subdirectory way in ${SUBPROJECT_DIR}: run examples.subdirectory first")
+  endif()
+  build_project(${examples} KEEP ${SUBPROJECT_DIR} -DIVREL_EXAMPLE_SOURCE=${WAY} -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR})
+  expect_no_ivrel_tests(${SUBPROJECT_DIR})
+  expect_programs(${SUBPROJECT_DIR})
 
 elseif(WAY STREQUAL "pkgconfig")
   file(REMOVE_RECURSE ${WORK_DIR})

@@ -8,7 +8,8 @@ if(IVREL_STATIC_RUNTIME AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CRO
 endif()
 
 # The Debian packages (cmake/Package.cmake), made and checked in a folder of
-# the build tree. A sanitizer build has nothing to package.
+# the build tree: a `consumer` test (consumer.cmake). A sanitizer build has
+# nothing to package.
 find_program(IVREL_DPKG_DEB dpkg-deb)
 if(IVREL_PACKAGE_DEB AND IVREL_DPKG_DEB AND NOT CMAKE_CROSSCOMPILING
     AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
@@ -22,4 +23,5 @@ if(IVREL_PACKAGE_DEB AND IVREL_DPKG_DEB AND NOT CMAKE_CROSSCOMPILING
       -DSTATIC_RUNTIME=${IVREL_STATIC_RUNTIME}
       -P ${CMAKE_CURRENT_LIST_DIR}/package_deb.cmake)
   set_tests_properties(programs.package_deb PROPERTIES TIMEOUT 600)
+  ivrel_consumer_tests(programs.package_deb)
 endif()

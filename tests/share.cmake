@@ -1,26 +1,16 @@
 # Included from tests/CMakeLists.txt: the completion scripts and manual pages
-# (src/ivrel) as installed, in a scratch prefix: the completion cases of
-# share/completion_cases.txt run through bash (on its own and through
-# bash-completion's loader), zsh and fish, and every page through groff,
-# mandoc and man. A missing shell or tool skips its test.
-if(NOT IVREL_SHARE_DIR OR CMAKE_CROSSCOMPILING)
+# (src/ivrel) as installed, in the tests' shared prefix (consumer.cmake): the
+# completion cases of share/completion_cases.txt run through bash (on its own
+# and through bash-completion's loader), zsh and fish, and every page through
+# groff, mandoc and man. A missing shell or tool skips its test. What outside
+# tools make of the scripts and pages is the same in every preset, so these
+# are `consumer` tests; the generator of the hostile tree runs everywhere.
+if(NOT IVREL_SHARE_DIR OR NOT ivrel_test_prefix)
   return()
 endif()
-foreach(dir IN ITEMS CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_MANDIR)
-  if(IS_ABSOLUTE "${${dir}}")
-    message(STATUS "ivrel: the tests of the installed completions and pages left out: ${dir} is absolute")
-    return()
-  endif()
-endforeach()
 
 set(share_work ${CMAKE_CURRENT_BINARY_DIR}/share)
-set(share_prefix ${share_work}/prefix)
-add_test(NAME share.install
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${share_prefix}
-    -P ${CMAKE_CURRENT_LIST_DIR}/share/install.cmake)
-# Installs write install_manifest files into the build folder, so they take turns.
-set_tests_properties(share.install PROPERTIES
-  FIXTURES_SETUP ivrel_share_prefix RESOURCE_LOCK ivrel_install_manifest)
+set(share_prefix ${ivrel_test_prefix})
 
 find_program(IVREL_BASH bash)
 find_program(IVREL_ZSH zsh)
@@ -33,7 +23,8 @@ foreach(kind program IN ZIP_LISTS shell_kinds shell_programs)
       -DDATADIR=${CMAKE_INSTALL_DATADIR} -DBINDIR=${CMAKE_INSTALL_BINDIR}
       -DWORK_DIR=${share_work}/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/completion_run.cmake)
   set_tests_properties(share.completion.${kind} PROPERTIES
-    FIXTURES_REQUIRED ivrel_share_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+    FIXTURES_REQUIRED ivrel_test_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+  ivrel_consumer_tests(share.completion.${kind})
 endforeach()
 
 find_program(IVREL_GROFF groff)
@@ -52,7 +43,8 @@ foreach(tool program IN ZIP_LISTS page_tools page_programs)
       "-DSHOWS=ivrel-poll=--timeout <TIMEOUT>|ivrel-live-start=ivrel live start [OPTIONS] <ID>"
       -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
   set_tests_properties(share.manpages.${tool} PROPERTIES
-    FIXTURES_REQUIRED ivrel_share_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+    FIXTURES_REQUIRED ivrel_test_prefix SKIP_REGULAR_EXPRESSION "not found: ")
+  ivrel_consumer_tests(share.manpages.${tool})
 endforeach()
 
 # A tree whose names and texts a shell would run or roff would obey if read
@@ -71,6 +63,7 @@ foreach(kind program IN ZIP_LISTS hostile_kinds hostile_programs)
       -DWORK_DIR=${share_work}/hostile/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/hostile_run.cmake)
   set_tests_properties(share.hostile.completion.${kind} PROPERTIES
     FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+  ivrel_consumer_tests(share.hostile.completion.${kind})
 endforeach()
 foreach(tool program IN ZIP_LISTS page_tools page_programs)
   add_test(NAME share.hostile.manpages.${tool}
@@ -80,4 +73,5 @@ foreach(tool program IN ZIP_LISTS page_tools page_programs)
       -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
   set_tests_properties(share.hostile.manpages.${tool} PROPERTIES
     FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+  ivrel_consumer_tests(share.hostile.manpages.${tool})
 endforeach()

@@ -3,12 +3,15 @@
 # completion functions hand to compadd, as "name<TAB>description" on a line of
 # its own in OUTPUT. The completion for the program is found in FPATH_DIR by
 # compinit, as a zsh whose fpath holds Debian's vendor-completions finds it.
+# compinit keeps what it found in OUTPUT.zcompdump, as zsh keeps ~/.zcompdump,
+# so that the runs after the first skip reading every completion function.
 #
 #   zsh -f complete.zsh FPATH_DIR OUTPUT LINE
 # Status 0 once the completion has run; 3 without the zpty module; 4 when the
 # line editor never got ready or never finished.
 zmodload zsh/zpty || exit 3
 local fpath_dir=$1 output=$2 line=$3
+local dump=${output}.zcompdump
 local setup=${output}.setup.zsh
 : >| $output
 
@@ -20,7 +23,7 @@ PS1='' RPS1=''
 # Wide enough that no description is cut to fit.
 stty columns 1000
 fpath=(${(q)fpath_dir} \$fpath)
-autoload -Uz compinit && compinit -u -D
+autoload -Uz compinit && compinit -u -d ${(q)dump}
 capture_output=${(q)output}
 compadd() {
   if (( \${@[(I)-[OAD]]} )); then
