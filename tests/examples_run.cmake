@@ -15,6 +15,9 @@
 #   reinstall        an install over an older one in a prefix of its own
 # The nested builds get the parent's GENERATOR, MAKE_PROGRAM, CXX, CXX_FLAGS,
 # LINKER_FLAGS and BUILD_TYPE, so that they link with what the parent built.
+# The subdirectory and fetchcontent ways link nothing of the parent's and
+# compile ivrel afresh, as a consumer who names no build type gets it: CMake's
+# default, unoptimised and the quickest to compile.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(required IN ITEMS WAY SOURCE_DIR WORK_DIR GENERATOR CXX)
@@ -129,13 +132,14 @@ function(expect_no_ivrel_tests build)
 endfunction()
 
 set(examples ${SOURCE_DIR}/examples)
+set(subproject_args -DCMAKE_BUILD_TYPE= -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR})
 
 if(WAY STREQUAL "package")
   build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=package -DCMAKE_PREFIX_PATH=${PREFIX})
   expect_programs(${WORK_DIR})
 
 elseif(WAY STREQUAL "subdirectory")
-  build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=${WAY} -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR})
+  build_project(${examples} ${WORK_DIR} ${subproject_args} -DIVREL_EXAMPLE_SOURCE=${WAY})
   expect_no_ivrel_tests(${WORK_DIR})
   expect_programs(${WORK_DIR})
 
@@ -143,7 +147,7 @@ elseif(WAY STREQUAL "fetchcontent")
   if(NOT EXISTS ${SUBPROJECT_DIR}/CMakeCache.txt)
     message(FATAL_ERROR "no build of the subdirectory way in ${SUBPROJECT_DIR}: run examples.subdirectory first")
   endif()
-  build_project(${examples} KEEP ${SUBPROJECT_DIR} -DIVREL_EXAMPLE_SOURCE=${WAY} -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR})
+  build_project(${examples} KEEP ${SUBPROJECT_DIR} ${subproject_args} -DIVREL_EXAMPLE_SOURCE=${WAY})
   expect_no_ivrel_tests(${SUBPROJECT_DIR})
   expect_programs(${SUBPROJECT_DIR})
 
