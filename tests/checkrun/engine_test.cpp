@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <mutex>
 #include <new>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -101,6 +103,46 @@ TEST(RunChecks, OneWorkerRunsInOrderAndStartsEachBeforeItsResult) {
                                                   "end c ignored", "start d", "end d passed"}));
   // An ignored check is not run, so it has nothing to show.
   EXPECT_EQ(events.results[2].output, "");
+}
+
+// Ways a check can leave a standard stream that would spoil what later checks write.
+void sets_badbit() { std::cout.setstate(std::ios::badbit); }
+void drops_the_buffer() { std::cerr.rdbuf(nullptr); }
+void turns_on_exceptions() {
+  std::cout.setstate(std::ios::failbit);
+  try {
+    std::cout.exceptions(std::ios::failbit);
+  } catch (const std::ios::failure&) {
+  }
+}
+void writes_hexadecimal() { std::cout << std::hex << std::showbase << std::setfill('*') << std::setprecision(2); }
+void writes_after() { std::cout << 255 << ' ' << 3.14159 << ' ' << std::setw(4) << 7 << '\n'; std::cerr << "err\n"; }
+
+TEST(RunChecks, AStreamOneCheckBrokeIsMendedForTheNext) {
+  struct Case {
+    const char* name;
+    CheckFn breaking;
+  };
+  for (const Case& c : {Case{"badbit", sets_badbit}, Case{"no buffer", drops_the_buffer},
+                        Case{"exceptions", turns_on_exceptions}, Case{"format", writes_hexadecimal}}) {
+    SCOPED_TRACE(c.name);
+    for (const bool capture : {true, false}) {
+      const std::array checks{CheckDescriptor{.name = "breaks", .run = c.breaking},
+                              CheckDescriptor{.name = "after", .run = writes_after}};
+      std::ostringstream out;
+      std::ostringstream err;
+      std::streambuf* const out_before = std::cout.rdbuf(out.rdbuf());
+      std::streambuf* const err_before = std::cerr.rdbuf(err.rdbuf());
+      RecordedEvents events;
+      run_checks(plan_of(checks), EngineSettings{.threads = 1, .capture = capture}, events);
+      std::cout.rdbuf(out_before);
+      std::cerr.rdbuf(err_before);
+      ASSERT_EQ(events.results.size(), 2U);
+      EXPECT_EQ(events.results[1].outcome, Outcome::passed);
+      EXPECT_EQ(capture ? events.results[1].output : out.str() + err.str(), "255 3.14159    7\nerr\n");
+      EXPECT_TRUE(std::cout.good() && std::cerr.good());
+    }
+  }
 }
 
 TEST(RunChecks, FailFastStartsNothingAfterAFailure) {

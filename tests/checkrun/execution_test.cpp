@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ivrel/checkrun/assertions.h"
+#include "ivrel/text/escape.h"
 #include "execution.h"
 
 namespace checkrun::detail {
@@ -35,6 +36,15 @@ std::optional<std::string> returns_text() { return "it went wrong"; }
 std::optional<std::string> returns_nothing() { return std::nullopt; }
 void throws_standard() { throw std::out_of_range{"index 7"}; }
 void throws_int() { throw 7; }
+struct NullWhat : std::exception {
+  [[nodiscard]] const char* what() const noexcept override { return nullptr; }
+};
+void throws_null_what() { throw NullWhat{}; }
+void throws_string() { throw std::string{"bad \x1b[2J input"}; }
+void throws_string_view() { throw std::string_view{"a view"}; }
+void throws_literal() { throw "a literal"; }
+void throws_null_text() { throw static_cast<const char*>(nullptr); }
+void throws_long_string() { throw std::string(1000, 'x'); }
 
 // A check catching std::exception must not swallow a failed assertion.
 void swallows_standard_exceptions() {
@@ -64,8 +74,23 @@ TEST(AttemptCheck, FailuresKeepTheirMessageAndPosition) {
       {described("fail_eq", fails_eq_here), "assertion `left == right` failed\n  left: [\"a\", \"b\"]\n right: []",
        "execution_test.cpp", eq_line, call_column(24, 17), true},
       {described("returned", returns_text), "it went wrong", "checks/here.cpp", 40, 4, false},
-      {described("standard", throws_standard), "check threw an exception: index 7", "checks/here.cpp", 40, 4, true},
-      {described("unknown", throws_int), "check threw an exception of unknown type", "checks/here.cpp", 40, 4, true},
+      {described("standard", throws_standard), "check threw std::out_of_range: index 7", "checks/here.cpp", 40, 4,
+       true},
+      {described("null what", throws_null_what),
+       "check threw checkrun::detail::(anonymous namespace)::NullWhat: (what() is a null pointer)", "checks/here.cpp",
+       40, 4, true},
+      {described("string", throws_string), "check threw std::string: 'bad \\u{1b}[2J input'", "checks/here.cpp", 40,
+       4, true},
+      {described("string_view", throws_string_view), "check threw std::string_view: 'a view'", "checks/here.cpp", 40,
+       4, true},
+      {described("literal", throws_literal), "check threw const char*: 'a literal'", "checks/here.cpp", 40, 4, true},
+      {described("null text", throws_null_text), "check threw const char*: a null pointer", "checks/here.cpp", 40, 4,
+       true},
+      {described("long string", throws_long_string),
+       "check threw std::string: '" + std::string(text::shown_limit, 'x') + "'... (" +
+           std::to_string(1000 - text::shown_limit) + " bytes left out)",
+       "checks/here.cpp", 40, 4, true},
+      {described("int", throws_int), "check threw int", "checks/here.cpp", 40, 4, true},
       {described("swallowing", swallows_standard_exceptions), "not swallowed", "execution_test.cpp", 0, 0, true},
       {CheckDescriptor{.name = "empty", .source_path = "checks/here.cpp", .start_line = 3, .start_col = 9},
        "check has no function to run", "checks/here.cpp", 3, 9, false},

@@ -15,6 +15,7 @@
 #include "console.h"
 #include "execution.h"
 #include "slow_watch.h"
+#include "stream_state.h"
 
 namespace checkrun::detail {
 
@@ -45,11 +46,12 @@ class CaptureScope {
 class Pool {
  public:
   Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
-       OutputCapture* capture, bool serial)
+       OutputCapture* capture, StandardStreams& streams, bool serial)
       : plan_{plan},
         settings_{settings},
         events_{events},
         capture_{capture},
+        streams_{streams},
         serial_{serial},
         watch_{settings.slow_after} {}
 
@@ -221,6 +223,7 @@ class Pool {
       failure = attempt_check(check);
       result.took = std::chrono::steady_clock::now() - started;
     }
+    streams_.restore();
     Verdict verdict = judge(check.should_panic, failure);
     result.outcome = verdict.outcome;
     if (verdict.outcome == Outcome::failed) {
@@ -261,6 +264,7 @@ class Pool {
   const EngineSettings& settings_;
   EngineEvents& events_;
   OutputCapture* capture_;
+  StandardStreams& streams_;
 
   bool serial_;
 
@@ -297,8 +301,10 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   if (settings.capture) {
     capture.emplace();
   }
+  // As the capture left them: its buffers are what a check's streams go back to.
+  StandardStreams streams;
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
-  Pool pool{plan, settings, events, capture ? &*capture : nullptr, wanted == 1};
+  Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
   std::vector<std::thread> threads;
   threads.reserve(wanted);
   try {

@@ -1,9 +1,19 @@
 #include "execution.h"
 
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string_view>
+#include <typeinfo>
+
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define CHECKRUN_HAS_CXXABI 1
+#endif
 
 #include "check_failure.h"
 #include "ivrel/platform/path.h"
+#include "ivrel/text/escape.h"
 
 namespace checkrun::detail {
 
@@ -12,6 +22,34 @@ namespace {
 Failure at_descriptor(const CheckDescriptor& check, std::string message, bool thrown) {
   return Failure{std::move(message), std::string{check.source_path}, check.start_line, check.start_col, thrown};
 }
+
+// The type of the exception being handled, as the source names it; empty where the C++ runtime cannot tell.
+std::string handled_exception_type() {
+#ifdef CHECKRUN_HAS_CXXABI
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (type == nullptr) {
+    return {};
+  }
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> name{
+      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free};
+  return status == 0 && name ? std::string{name.get()} : std::string{type->name()};
+#else
+  return {};
+#endif
+}
+
+// "check threw TYPE: TEXT", where TEXT is what the exception says of itself.
+std::string threw(std::string_view type, std::string_view text) {
+  std::string message = "check threw ";
+  message += type.empty() ? std::string_view{"an exception of unknown type"} : type;
+  message += ": ";
+  message += text;
+  return message;
+}
+
+// A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
+std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
 
 }  // namespace
 
@@ -33,9 +71,20 @@ std::optional<Failure> attempt_check(const CheckDescriptor& check) {
                    static_cast<unsigned>(failure.where().line()), static_cast<unsigned>(failure.where().column()),
                    true};
   } catch (const std::exception& error) {
-    return at_descriptor(check, std::string{"check threw an exception: "} + error.what(), true);
+    const char* what = error.what();
+    return at_descriptor(check,
+                         threw(handled_exception_type(), what != nullptr ? what : "(what() is a null pointer)"), true);
+  } catch (const std::string& text) {
+    return at_descriptor(check, threw_text("std::string", text), true);
+  } catch (const std::string_view& text) {
+    return at_descriptor(check, threw_text("std::string_view", text), true);
+  } catch (const char* text) {
+    return at_descriptor(check, text != nullptr ? threw_text("const char*", text) : threw("const char*", "a null pointer"),
+                         true);
   } catch (...) {
-    return at_descriptor(check, "check threw an exception of unknown type", true);
+    const std::string type = handled_exception_type();
+    return at_descriptor(check,
+                         type.empty() ? "check threw an exception of unknown type" : "check threw " + type, true);
   }
 }
 
