@@ -1,51 +1,60 @@
 #include "logfile.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
 
-#include "ivrel/platform/filesystem.h"
-#include "ivrel/platform/path.h"
 #include "last_error.h"
 
 namespace checkrun::detail {
 
 Result<Logfile> Logfile::open(std::string_view utf8_path) {
-  const std::filesystem::path path = platform::path_from_utf8(utf8_path);
-  errno = 0;
-  std::ofstream stream{path, std::ios::binary | std::ios::trunc};
-  if (!stream) {
-    return Error{last_error().message()};
+  for (const auto stream : {platform::Stream::out, platform::Stream::err}) {
+    if (platform::is_file_of(utf8_path, stream)) {
+      return Error{stream == platform::Stream::out ? "it is where standard output goes"
+                                                   : "it is where standard error goes"};
+    }
   }
-  return Logfile{std::move(stream)};
+  std::error_code error;
+  platform::File file = platform::create_file(utf8_path, error);
+  if (!file) {
+    if (error == std::errc::no_such_device_or_address) {
+      return Error{"it is a FIFO that no process reads"};
+    }
+    return Error{error.message()};
+  }
+  return Logfile{std::move(file)};
 }
 
 void Logfile::record(const CheckResult& result) {
   if (error_) {
     return;
   }
-  errno = 0;
+  std::string line;
   switch (result.outcome) {
     case Outcome::passed:
-      stream_ << "ok ";
+      line = "ok ";
       break;
     case Outcome::failed:
-      stream_ << (result.over_time_limit ? "failed (time limit exceeded) " : "failed ");
+      line = result.over_time_limit ? "failed (time limit exceeded) " : "failed ";
       break;
     case Outcome::ignored:
-      stream_ << "ignored ";
+      line = "ignored ";
       break;
   }
-  stream_ << result.check->name << '\n';
-  stream_.flush();
-  if (!stream_) {
+  line += result.check->name;
+  line += '\n';
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() || std::fflush(file_.get()) != 0) {
     error_ = last_error();
   }
 }
 
 std::optional<std::error_code> Logfile::close() {
+  if (!file_) {
+    return error_;
+  }
   errno = 0;
-  stream_.close();
-  if (!error_ && !stream_) {
+  if (std::fclose(file_.release()) != 0 && !error_) {
     error_ = last_error();
   }
   return error_;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "check_result.h"
+#include "ivrel/platform/filesystem.h"
 #include "result.h"
 
 namespace checkrun::detail {
@@ -15,7 +15,9 @@ namespace checkrun::detail {
 /// for `close`, not thrown, so that the run goes on.
 class Logfile {
  public:
-  /// Creates or truncates the file at `utf8_path`; the error's reason is the system's.
+  /// Creates or truncates the file at `utf8_path`. Refused, before anything is written: the file standard output
+  /// or standard error goes to, which the two would overwrite in turns, and a FIFO that no process reads, which
+  /// would hold up the run until one did. Otherwise the error's reason is the system's.
   static Result<Logfile> open(std::string_view utf8_path);
 
   /// Appends the check's line; after a failed write, nothing more.
@@ -25,9 +27,9 @@ class Logfile {
   [[nodiscard]] std::optional<std::error_code> close();
 
  private:
-  explicit Logfile(std::ofstream stream) : stream_{std::move(stream)} {}
+  explicit Logfile(platform::File file) : file_{std::move(file)} {}
 
-  std::ofstream stream_;
+  platform::File file_;
   std::optional<std::error_code> error_{};
 };
 
