@@ -1,0 +1,81 @@
+// Child processes of the running program: started with their output collected, ended with everything they
+// started, and told apart by how they ended.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+/// How a child process ended.
+struct ExitStatus {
+  enum class Kind {
+    /// It exited; `code` is its exit status (on Windows the whole 32-bit exit code).
+    exited,
+    /// A POSIX signal ended it; `code` is the signal's number.
+    signal,
+    /// An exception the system reports as its exit code ended it (Windows, 0xC0000005 and the like).
+    exception,
+  };
+  Kind kind = Kind::exited;
+  std::uint32_t code = 0;
+
+  bool operator==(const ExitStatus&) const = default;
+};
+
+/// The usual name of a signal ("SIGSEGV"), or of an exception code ("access violation"); empty when unknown.
+[[nodiscard]] std::string_view signal_name(std::uint32_t signal) noexcept;
+[[nodiscard]] std::string_view exception_name(std::uint32_t code) noexcept;
+
+/// A child to start: the program and its arguments (item 0 included), all UTF-8, and one environment setting
+/// added to the parent's, through which the child finds its record channel (see `take_child_role`).
+struct ChildSpec {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string role_variable;
+  std::string role_value;
+};
+
+/// What a finished child left.
+struct ChildRun {
+  ExitStatus status;
+  /// Its standard output and standard error together, in the order they were written.
+  std::string output;
+  /// What it wrote to its record channel.
+  std::string record;
+  /// It was still running at the deadline, and was killed.
+  bool killed = false;
+};
+
+/// Runs a child to its end: standard input from the null device, standard output and error into one pipe,
+/// a record channel of its own, and every process it starts in a group with it (a job object on Windows), so
+/// that when it ends, or at `deadline`, none of them is left running. Interrupting the parent (Ctrl-C, a
+/// terminating signal) ends the children too. Nothing the parent opened is inherited but these. Null with
+/// `error` set when the child could not be started.
+[[nodiscard]] std::optional<ChildRun> run_child(const ChildSpec& spec,
+                                                std::optional<std::chrono::steady_clock::time_point> deadline,
+                                                std::error_code& error);
+
+/// Inside a child of `run_child`: its record channel and the value of its role setting.
+struct ChildRole {
+  std::intptr_t channel = -1;
+  std::string value;
+};
+
+/// The role of a child of `run_child` read from the setting `role_variable`, which is then removed, so that a
+/// program the child starts in turn is not taken for one. Null in any other process.
+[[nodiscard]] std::optional<ChildRole> take_child_role(const char* role_variable);
+
+/// Writes `record` to the channel and closes it; false when it could not be written completely.
+[[nodiscard]] bool write_record(std::intptr_t channel, std::string_view record);
+
+/// The running program's own file, to start it again; `fallback` (usually item 0 of the command line) where the
+/// system cannot tell.
+[[nodiscard]] std::string own_executable(std::string_view fallback);
+
+}  // namespace platform

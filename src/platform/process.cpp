@@ -1,0 +1,757 @@
+#include "ivrel/platform/process.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <cwchar>
+#include <thread>
+
+#include "ivrel/platform/console.h"
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
+
+namespace platform {
+
+std::string_view signal_name(std::uint32_t signal) noexcept {
+#ifdef _WIN32
+  (void)signal;
+  return {};
+#else
+  switch (signal) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGILL: return "SIGILL";
+    case SIGTRAP: return "SIGTRAP";
+    case SIGABRT: return "SIGABRT";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGKILL: return "SIGKILL";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGUSR2: return "SIGUSR2";
+    case SIGPIPE: return "SIGPIPE";
+    case SIGALRM: return "SIGALRM";
+    case SIGTERM: return "SIGTERM";
+    case SIGXCPU: return "SIGXCPU";
+    case SIGXFSZ: return "SIGXFSZ";
+    case SIGSYS: return "SIGSYS";
+    default: return {};
+  }
+#endif
+}
+
+std::string_view exception_name(std::uint32_t code) noexcept {
+  switch (code) {
+    case 0x80000003: return "breakpoint";
+    case 0xC0000005: return "access violation";
+    case 0xC0000006: return "in-page error";
+    case 0xC000001D: return "illegal instruction";
+    case 0xC000008E: return "floating-point division by zero";
+    case 0xC0000094: return "integer division by zero";
+    case 0xC0000095: return "integer overflow";
+    case 0xC0000096: return "privileged instruction";
+    case 0xC00000FD: return "stack overflow";
+    case 0xC000013A: return "Ctrl-C";
+    case 0xC0000374: return "heap corruption";
+    case 0xC0000409: return "stack buffer overrun or fail-fast";
+    default: return {};
+  }
+}
+
+namespace {
+
+// "<channel>:<value>"; the channel is a descriptor (POSIX) or a handle's value (Windows).
+std::optional<ChildRole> parse_role(std::string_view setting) {
+  const auto colon = setting.find(':');
+  if (colon == std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::intptr_t channel = 0;
+  const auto [end, problem] = std::from_chars(setting.data(), setting.data() + colon, channel);
+  if (problem != std::errc{} || end != setting.data() + colon) {
+    return std::nullopt;
+  }
+  return ChildRole{channel, std::string{setting.substr(colon + 1)}};
+}
+
+// How long the pipes are still read once the child has ended and whatever it left running was ended too: only
+// a process that left the child's group or job can still hold them open.
+constexpr std::chrono::seconds leftover_grace{1};
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+// A handle closed with its owner.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_{handle == INVALID_HANDLE_VALUE ? nullptr : handle} {}
+  ~Handle() { reset(); }
+  Handle(Handle&& other) noexcept : handle_{std::exchange(other.handle_, nullptr)} {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  [[nodiscard]] HANDLE get() const { return handle_; }
+  [[nodiscard]] bool open() const { return handle_ != nullptr; }
+  void reset() {
+    if (handle_ != nullptr) {
+      CloseHandle(handle_);
+      handle_ = nullptr;
+    }
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+std::error_code last_system_error() {
+  return std::error_code{static_cast<int>(GetLastError()), std::system_category()};
+}
+
+// One argument as CommandLineToArgvW and the C runtime read it back.
+void append_quoted_argument(std::wstring& line, const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped; elsewhere they stand as they are.
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+std::wstring wide(std::string_view utf8) {
+  const std::u16string converted = to_utf16(utf8);
+  return std::wstring(converted.begin(), converted.end());
+}
+
+std::string narrow(std::wstring_view utf16) { return to_utf8(std::u16string(utf16.begin(), utf16.end())); }
+
+// The parent's environment block with the role setting replaced.
+std::wstring child_environment(const std::wstring& variable, const std::wstring& value) {
+  std::wstring block;
+  const std::wstring prefix = variable + L"=";
+  if (wchar_t* strings = GetEnvironmentStringsW()) {
+    for (const wchar_t* entry = strings; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      if (_wcsnicmp(entry, prefix.c_str(), prefix.size()) != 0) {
+        block += entry;
+        block += L'\0';
+      }
+    }
+    FreeEnvironmentStringsW(strings);
+  }
+  block += prefix + value;
+  block += L'\0';
+  block += L'\0';
+  return block;
+}
+
+// A pipe whose reading end the parent keeps and whose writing end the child inherits (once allowed to).
+bool make_pipe(Handle& read_end, Handle& write_end, std::error_code& error) {
+  HANDLE read_handle = nullptr;
+  HANDLE write_handle = nullptr;
+  if (CreatePipe(&read_handle, &write_handle, nullptr, 0) == 0) {
+    error = last_system_error();
+    return false;
+  }
+  read_end = Handle{read_handle};
+  write_end = Handle{write_handle};
+  return true;
+}
+
+// Reads a pipe to its end on a thread of its own; the parent's thread waits for the child meanwhile.
+class PipeReader {
+ public:
+  explicit PipeReader(HANDLE pipe, std::string& into)
+      : thread_{[pipe, &into] {
+          char buffer[65536];
+          DWORD got = 0;
+          while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+            into.append(buffer, got);
+          }
+        }} {}
+  void join() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+  ~PipeReader() { join(); }
+  PipeReader(const PipeReader&) = delete;
+  PipeReader& operator=(const PipeReader&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+ExitStatus exit_status(DWORD code) {
+  // NTSTATUS errors and warnings, as a process that died of an exception reports them.
+  if ((code & 0xC0000000U) == 0xC0000000U || code == 0x80000003U) {
+    return ExitStatus{ExitStatus::Kind::exception, code};
+  }
+  return ExitStatus{ExitStatus::Kind::exited, code};
+}
+
+}  // namespace
+
+std::optional<ChildRun> run_child(const ChildSpec& spec,
+                                  std::optional<std::chrono::steady_clock::time_point> deadline,
+                                  std::error_code& error) {
+  Handle output_read;
+  Handle output_write;
+  Handle record_read;
+  Handle record_write;
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+    return std::nullopt;
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Handle null_input{CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING,
+                                0, nullptr)};
+  // Killed with all it started when it ends, at the deadline, or when the parent goes; and a crash ends it
+  // without a dialog waiting for somebody to click.
+  Handle job{CreateJobObjectW(nullptr, nullptr)};
+  if (!null_input.open() || !job.open()) {
+    error = last_system_error();
+    return std::nullopt;
+  }
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+
+  std::wstring command_line;
+  for (const std::string& argument : spec.arguments) {
+    if (!command_line.empty()) {
+      command_line += L' ';
+    }
+    append_quoted_argument(command_line, wide(argument));
+  }
+  std::wstring environment =
+      child_environment(wide(spec.role_variable),
+                        std::to_wstring(reinterpret_cast<std::uintptr_t>(record_write.get())) + L":" +
+                            wide(spec.role_value));
+  const std::wstring program = wide(spec.program);
+
+  PROCESS_INFORMATION process{};
+  {
+    // Handles are inheritable only while this child is created, so that no other child started meanwhile
+    // takes a copy of them: a copy of an output pipe would keep it open after its own child has ended.
+    static std::mutex creating;
+    const std::lock_guard lock{creating};
+    for (HANDLE handle : {output_write.get(), record_write.get()}) {
+      SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = null_input.get();
+    startup.hStdOutput = output_write.get();
+    startup.hStdError = output_write.get();
+    const BOOL created = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
+                                        &startup, &process);
+    if (created == 0) {
+      error = last_system_error();
+    }
+    for (HANDLE handle : {output_write.get(), record_write.get()}) {
+      SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+    }
+    if (created == 0) {
+      return std::nullopt;
+    }
+  }
+  Handle process_handle{process.hProcess};
+  Handle thread_handle{process.hThread};
+  AssignProcessToJobObject(job.get(), process_handle.get());
+  ResumeThread(thread_handle.get());
+  output_write.reset();
+  record_write.reset();
+  null_input.reset();
+
+  ChildRun run;
+  {
+    PipeReader output{output_read.get(), run.output};
+    PipeReader record{record_read.get(), run.record};
+    DWORD wait = INFINITE;
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+      wait = static_cast<DWORD>(std::clamp<long long>(left, 0, 0x7FFFFFFF));
+    }
+    if (WaitForSingleObject(process_handle.get(), wait) == WAIT_TIMEOUT) {
+      TerminateJobObject(job.get(), 1);
+      run.killed = true;
+      WaitForSingleObject(process_handle.get(), INFINITE);
+    }
+    // Whatever it started and left running goes with it; then nothing holds the pipes any more.
+    TerminateJobObject(job.get(), 1);
+    output.join();
+    record.join();
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process_handle.get(), &code);
+  run.status = exit_status(code);
+  return run;
+}
+
+std::optional<ChildRole> take_child_role(const char* role_variable) {
+  const std::wstring name = wide(role_variable);
+  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (size == 0) {
+    return std::nullopt;
+  }
+  std::wstring value(size, L'\0');
+  value.resize(GetEnvironmentVariableW(name.c_str(), value.data(), size));
+  // Gone from the C runtime's copy too, which getenv, _spawn and system read.
+  _wputenv_s(name.c_str(), L"");
+  SetEnvironmentVariableW(name.c_str(), nullptr);
+  std::optional<ChildRole> role = parse_role(narrow(value));
+  if (role) {
+    // Programs the check starts do not get the channel.
+    SetHandleInformation(reinterpret_cast<HANDLE>(role->channel), HANDLE_FLAG_INHERIT, 0);
+  }
+  return role;
+}
+
+bool write_record(std::intptr_t channel, std::string_view record) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(channel);
+  bool complete = true;
+  while (!record.empty()) {
+    DWORD wrote = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(record.size(), 1U << 20));
+    if (WriteFile(handle, record.data(), chunk, &wrote, nullptr) == 0 || wrote == 0) {
+      complete = false;
+      break;
+    }
+    record.remove_prefix(wrote);
+  }
+  return CloseHandle(handle) != 0 && complete;
+}
+
+std::string own_executable(std::string_view fallback) {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) {
+      return std::string{fallback};
+    }
+    if (length < path.size()) {
+      path.resize(length);
+      return narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+#else
+
+namespace {
+
+// A descriptor closed with its owner.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_{fd} {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_{std::exchange(other.fd_, -1)} {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool open() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::error_code last_system_error() { return std::error_code{errno, std::generic_category()}; }
+
+// Both ends close on exec, and lie above the descriptors a child is given (0 to 3), so that giving them to it
+// is always a real dup2, which clears close-on-exec on the copy alone.
+bool make_pipe(Descriptor& read_end, Descriptor& write_end, std::error_code& error) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    error = last_system_error();
+    return false;
+  }
+  Descriptor low_read{ends[0]};
+  Descriptor low_write{ends[1]};
+  read_end = Descriptor{::fcntl(ends[0], F_DUPFD_CLOEXEC, 10)};
+  write_end = Descriptor{::fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
+  if (!read_end.open() || !write_end.open()) {
+    error = last_system_error();
+    return false;
+  }
+  return true;
+}
+
+// The process groups of the children running now. A terminating signal's handler, which can reach no object,
+// ends them before the parent goes, so this table is static; slots are claimed and freed with atomics, which
+// the handler may read. A child that finds no free slot runs unlisted.
+constexpr std::size_t group_slots = 256;
+std::array<std::atomic<pid_t>, group_slots> live_groups{};
+constexpr std::array terminating_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void end_children_then_die(int signal) {
+  for (const std::atomic<pid_t>& slot : live_groups) {
+    if (const pid_t group = slot.load(); group > 0) {
+      ::kill(-group, SIGKILL);
+    }
+  }
+  // SA_RESETHAND put the default action back: once this returns, the signal ends the parent as it would have.
+  ::raise(signal);
+}
+
+// Only where the program left the default action: an ignored signal stays ignored, a handler of its own stays.
+void install_signal_handlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const int signal : terminating_signals) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+          (current.sa_flags & SA_SIGINFO) != 0) {
+        continue;
+      }
+      struct sigaction action {};
+      action.sa_handler = end_children_then_die;
+      sigemptyset(&action.sa_mask);
+      action.sa_flags = static_cast<int>(SA_RESETHAND);
+      ::sigaction(signal, &action, nullptr);
+    }
+  });
+}
+
+std::atomic<pid_t>* list_group(pid_t group) {
+  for (std::atomic<pid_t>& slot : live_groups) {
+    pid_t expected = 0;
+    if (slot.compare_exchange_strong(expected, group)) {
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
+// The terminating signals held back while a child is started and listed, so that none comes in between.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : terminating_signals) {
+      sigaddset(&held, signal);
+    }
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+// The environment of the parent, with the role setting replaced.
+std::vector<std::string> child_environment(const std::string& variable, const std::string& value) {
+  std::vector<std::string> settings;
+  const std::string prefix = variable + "=";
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) {
+      settings.emplace_back(*entry);
+    }
+  }
+  settings.push_back(prefix + value);
+  return settings;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) {
+    pointers.push_back(text.data());
+  }
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// The child's descriptors: 0 the null device, 1 and 2 the output pipe, 3 the record pipe; nothing else.
+constexpr int record_descriptor = 3;
+
+class SpawnSettings {
+ public:
+  SpawnSettings(int output, int record) {
+    ::posix_spawn_file_actions_init(&actions_);
+    ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions_, output, 1);
+    ::posix_spawn_file_actions_adddup2(&actions_, output, 2);
+    ::posix_spawn_file_actions_adddup2(&actions_, record, record_descriptor);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Descriptors the program opened without close-on-exec, its own or a library's.
+    ::posix_spawn_file_actions_addclosefrom_np(&actions_, record_descriptor + 1);
+#endif
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &all);
+    ::posix_spawnattr_setpgroup(&attributes_, 0);
+    ::posix_spawnattr_setflags(&attributes_,
+                               POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSettings() {
+    ::posix_spawn_file_actions_destroy(&actions_);
+    ::posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+  [[nodiscard]] const posix_spawn_file_actions_t* actions() const { return &actions_; }
+  [[nodiscard]] const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+  posix_spawnattr_t attributes_{};
+};
+
+// A descriptor that becomes readable when the child ends, where the kernel has them (Linux 5.3 and later).
+Descriptor exit_descriptor(pid_t child) {
+#ifdef SYS_pidfd_open
+  return Descriptor{static_cast<int>(::syscall(SYS_pidfd_open, child, 0))};
+#else
+  (void)child;
+  return Descriptor{};
+#endif
+}
+
+// True once the child has ended; it is left unreaped, so that its process group cannot be taken over.
+bool has_ended(pid_t child) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    if (errno != EINTR) {
+      return true;  // nothing left to wait for
+    }
+  }
+  return info.si_pid == child;
+}
+
+ExitStatus reap(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) {
+    return ExitStatus{ExitStatus::Kind::signal, static_cast<std::uint32_t>(WTERMSIG(status))};
+  }
+  return ExitStatus{ExitStatus::Kind::exited, static_cast<std::uint32_t>(WEXITSTATUS(status))};
+}
+
+// Reads what is there; false at the end of the pipe.
+bool read_some(int fd, std::string& into) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      into.append(buffer, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    return false;
+  }
+}
+
+int milliseconds_until(std::chrono::steady_clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+}  // namespace
+
+std::optional<ChildRun> run_child(const ChildSpec& spec,
+                                  std::optional<std::chrono::steady_clock::time_point> deadline,
+                                  std::error_code& error) {
+  install_signal_handlers();
+  Descriptor output_read;
+  Descriptor output_write;
+  Descriptor record_read;
+  Descriptor record_write;
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+    return std::nullopt;
+  }
+  std::vector<std::string> arguments = spec.arguments;
+  std::vector<char*> argv = pointers_to(arguments);
+  std::vector<std::string> settings =
+      child_environment(spec.role_variable, std::to_string(record_descriptor) + ":" + spec.role_value);
+  std::vector<char*> envp = pointers_to(settings);
+  const SpawnSettings spawn{output_write.get(), record_write.get()};
+
+  pid_t child = 0;
+  std::atomic<pid_t>* listed = nullptr;
+  {
+    const HeldSignals held;
+    const int failed = ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(),
+                                     envp.data());
+    if (failed != 0) {
+      error = std::error_code{failed, std::generic_category()};
+      return std::nullopt;
+    }
+    listed = list_group(child);
+  }
+  output_write.reset();
+  record_write.reset();
+  const Descriptor exited = exit_descriptor(child);
+
+  ChildRun run;
+  bool ended = false;
+  std::optional<std::chrono::steady_clock::time_point> give_up;
+  while (true) {
+    if (!ended && has_ended(child)) {
+      ended = true;
+      // Whatever it started and left running goes with it.
+      ::kill(-child, SIGKILL);
+      give_up = std::chrono::steady_clock::now() + leftover_grace;
+    }
+    if (!ended && deadline && std::chrono::steady_clock::now() >= *deadline && !run.killed) {
+      ::kill(-child, SIGKILL);
+      run.killed = true;
+      continue;
+    }
+    const bool reading = output_read.open() || record_read.open();
+    if (ended && (!reading || std::chrono::steady_clock::now() >= *give_up)) {
+      break;
+    }
+    // Woken by output, by the end of a pipe, by the child's end (where the kernel can tell it), or in time to
+    // look again: for the deadline, the grace, or the child's end where nothing else would tell it.
+    int timeout = -1;
+    if (ended) {
+      timeout = milliseconds_until(*give_up);
+    } else if (!exited.open()) {
+      timeout = 10;
+    }
+    if (!ended && deadline && !run.killed) {
+      timeout = timeout < 0 ? milliseconds_until(*deadline) : std::min(timeout, milliseconds_until(*deadline));
+    }
+    std::array<pollfd, 3> watched{
+        pollfd{output_read.get(), POLLIN, 0},
+        pollfd{record_read.get(), POLLIN, 0},
+        pollfd{ended ? -1 : exited.get(), POLLIN, 0},
+    };
+    if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
+      error = last_system_error();
+      ::kill(-child, SIGKILL);
+      break;
+    }
+    if (watched[0].revents != 0 && !read_some(output_read.get(), run.output)) {
+      output_read.reset();
+    }
+    if (watched[1].revents != 0 && !read_some(record_read.get(), run.record)) {
+      record_read.reset();
+    }
+  }
+  if (listed != nullptr) {
+    listed->store(0);
+  }
+  run.status = reap(child);
+  return run;
+}
+
+std::optional<ChildRole> take_child_role(const char* role_variable) {
+  const char* setting = std::getenv(role_variable);
+  if (setting == nullptr) {
+    return std::nullopt;
+  }
+  std::optional<ChildRole> role = parse_role(setting);
+  ::unsetenv(role_variable);
+  if (role) {
+    // Programs the check starts do not get the channel.
+    ::fcntl(static_cast<int>(role->channel), F_SETFD, FD_CLOEXEC);
+  }
+  return role;
+}
+
+bool write_record(std::intptr_t channel, std::string_view record) {
+  const int fd = static_cast<int>(channel);
+  bool complete = true;
+  while (!record.empty()) {
+    const ssize_t wrote = ::write(fd, record.data(), record.size());
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      complete = false;
+      break;
+    }
+    record.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return ::close(fd) == 0 && complete;
+}
+
+std::string own_executable(std::string_view fallback) {
+  std::array<char, 4096> path{};
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+    return std::string{path.data(), static_cast<std::size_t>(length)};
+  }
+  return std::string{fallback};
+}
+
+#endif
+
+}  // namespace platform

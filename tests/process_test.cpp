@@ -1,0 +1,85 @@
+// Child processes through platform::run_child, with a helper program (process_child.cpp) standing beside this
+// test: how each child ends, what it wrote, and that nothing it started outlives it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ivrel/platform/filesystem.h"
+#include "ivrel/platform/process.h"
+
+namespace {
+
+std::string helper() {
+  std::filesystem::path here = platform::path_from_utf8(platform::own_executable(""));
+#ifdef _WIN32
+  const char* name = "process_child.exe";
+#else
+  const char* name = "process_child";
+#endif
+  const auto path = here.parent_path() / name;
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+platform::ChildRun run(std::vector<std::string> arguments,
+                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+  const std::string program = helper();
+  arguments.insert(arguments.begin(), program);
+  std::error_code error;
+  auto ran = platform::run_child({program, arguments, "PROCESS_CHILD_ROLE", "wörld"}, deadline, error);
+  EXPECT_TRUE(ran.has_value()) << error.message();
+  return ran.value_or(platform::ChildRun{});
+}
+
+TEST(RunChild, OutputInOrderAndTheRecordApart) {
+  const platform::ChildRun ran = run({"talk"});
+  EXPECT_EQ(ran.status, platform::ExitStatus{});
+  EXPECT_EQ(ran.output, "out 1\nerr 2\nout 3\n");
+  EXPECT_EQ(ran.record, "record of wörld");
+  EXPECT_FALSE(ran.killed);
+}
+
+TEST(RunChild, HowItEnded) {
+  const platform::ChildRun crashed = run({"crash"});
+  // Wine adds a line of its own.
+  EXPECT_TRUE(crashed.output.starts_with("before\n")) << crashed.output;
+#ifdef _WIN32
+  EXPECT_EQ(crashed.status, (platform::ExitStatus{platform::ExitStatus::Kind::exception, 0xC0000005}));
+  EXPECT_EQ(platform::exception_name(crashed.status.code), "access violation");
+#else
+  EXPECT_EQ(crashed.status, (platform::ExitStatus{platform::ExitStatus::Kind::signal, 11}));
+  EXPECT_EQ(platform::signal_name(crashed.status.code), "SIGSEGV");
+#endif
+  EXPECT_EQ(run({"exit", "7"}).status, (platform::ExitStatus{platform::ExitStatus::Kind::exited, 7}));
+  EXPECT_EQ(run({"exit", "0"}).record, "");
+}
+
+TEST(RunChild, KilledAtTheDeadline) {
+  const auto started = std::chrono::steady_clock::now();
+  const platform::ChildRun ran = run({"sleep"}, started + std::chrono::milliseconds{300});
+  EXPECT_TRUE(ran.killed);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30});
+  EXPECT_NE(ran.status, platform::ExitStatus{});
+}
+
+// What a child leaves running holds its output pipe open; it is ended with the child, before it can say "late".
+TEST(RunChild, NothingItStartedOutlivesIt) {
+  const auto started = std::chrono::steady_clock::now();
+  const platform::ChildRun ran = run({"leave"});
+  EXPECT_EQ(ran.output, "left one\n");
+  EXPECT_EQ(ran.status, platform::ExitStatus{});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30});
+}
+
+TEST(RunChild, AProgramThatIsNotThereIsAnError) {
+  std::error_code error;
+  const auto ran = platform::run_child({"/nonexistent/program", {"/nonexistent/program"}, "PROCESS_CHILD_ROLE", ""},
+                                       std::nullopt, error);
+  EXPECT_FALSE(ran.has_value());
+  EXPECT_TRUE(error);
+}
+
+}  // namespace
