@@ -36,13 +36,18 @@ def main(report_path, events_path):
 
     with open(events_path, encoding="utf-8") as events:
         summary = json.loads(events.read().splitlines()[-1])
+    # A check whose process ended before it reported is an error in JUnit, and failed in the JSON stream.
     expected = {
         "tests": summary["passed"] + summary["failed"] + summary["ignored"],
-        "failures": summary["failed"],
-        "errors": 0,
+        "failed": summary["failed"],
         "skipped": summary["ignored"],
     }
-    if counted != expected:
+    held = {
+        "tests": counted["tests"],
+        "failed": counted["failures"] + counted["errors"],
+        "skipped": counted["skipped"],
+    }
+    if held != expected:
         problems.append(f"the JSON summary {summary} means {expected}, the report holds {counted}")
 
     for problem in problems:

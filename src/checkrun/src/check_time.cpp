@@ -39,10 +39,12 @@ Result<TimeThreshold> threshold(std::string_view name, const std::optional<std::
 
 }  // namespace
 
+const TimeThreshold& TimeLimits::threshold(CheckKind kind) const {
+  return kind == CheckKind::integration ? integration : kind == CheckKind::documentation ? documentation : unit;
+}
+
 TimeClass TimeLimits::classify(CheckKind kind, std::chrono::nanoseconds took) const {
-  const TimeThreshold& limits = kind == CheckKind::integration     ? integration
-                                : kind == CheckKind::documentation ? documentation
-                                                                   : unit;
+  const TimeThreshold& limits = threshold(kind);
   if (took >= limits.failure) {
     return TimeClass::failure;
   }

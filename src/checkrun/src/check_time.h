@@ -31,6 +31,8 @@ struct TimeLimits {
   /// A check past its failure limit fails (--ensure-time).
   bool enforced = false;
 
+  /// The limits of a check of `kind`.
+  [[nodiscard]] const TimeThreshold& threshold(CheckKind kind) const;
   /// Where `took` lies for a check of `kind`.
   [[nodiscard]] TimeClass classify(CheckKind kind, std::chrono::nanoseconds took) const;
 

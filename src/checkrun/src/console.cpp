@@ -45,4 +45,9 @@ void write_stderr(std::string_view text) {
   static_cast<void>(platform::write(platform::Stream::err, text));
 }
 
+void write_stdout(std::string_view text) {
+  // The check's own output: a failure to write it is the check's to notice, as it would be in this process.
+  static_cast<void>(platform::write(platform::Stream::out, text));
+}
+
 }  // namespace checkrun::detail

@@ -70,4 +70,7 @@ class Console {
 /// Writes `text` straight to standard error, bypassing std::cerr (which may be captured).
 void write_stderr(std::string_view text);
 
+/// Writes `text` straight to standard output, bypassing std::cout: what an uncaptured check's process wrote.
+void write_stdout(std::string_view text);
+
 }  // namespace checkrun::detail

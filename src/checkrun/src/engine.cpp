@@ -14,6 +14,7 @@
 #include "capture.h"
 #include "console.h"
 #include "execution.h"
+#include "isolation.h"
 #include "slow_watch.h"
 #include "stream_state.h"
 
@@ -216,38 +217,65 @@ class Pool {
   CheckResult execute(const CheckDescriptor& check) {
     CheckResult result{&check};
     std::optional<Failure> failure;
-    {
+    std::optional<std::string> abnormal_end;
+    bool killed = false;
+    const auto started = std::chrono::steady_clock::now();
+    if (settings_.isolated_program) {
+      ChildAttempt attempt = attempt_in_child(*settings_.isolated_program, check, time_limit_of(check, started));
+      failure = std::move(attempt.failure);
+      abnormal_end = std::move(attempt.abnormal_end);
+      result.process_end = attempt.process_end;
+      killed = attempt.killed;
+      if (capture_ != nullptr) {
+        result.output = std::move(attempt.output);
+      } else {
+        write_stdout(attempt.output);
+      }
+    } else {
       // Detached on every way out, so that no route is left to a buffer that is gone.
       const CaptureScope scope{capture_, result.output};
-      const auto started = std::chrono::steady_clock::now();
       failure = attempt_check(check);
-      result.took = std::chrono::steady_clock::now() - started;
     }
+    result.took = std::chrono::steady_clock::now() - started;
     streams_.restore();
-    Verdict verdict = judge(check.should_panic, failure);
+    // A child that did not report failed whatever the check expected: it never got to say.
+    Verdict verdict = abnormal_end ? Verdict{Outcome::failed, abnormal_end} : judge(check.should_panic, failure);
     result.outcome = verdict.outcome;
     if (verdict.outcome == Outcome::failed) {
       result.message = failure && !verdict.note ? failure->message : verdict.note.value_or("");
     }
     const auto& limits = settings_.time_limits;
-    if (result.outcome == Outcome::passed && limits && limits->enforced &&
-        limits->classify(check.kind, result.took) == TimeClass::failure) {
+    if (killed || (result.outcome == Outcome::passed && limits && limits->enforced &&
+                   limits->classify(check.kind, result.took) == TimeClass::failure)) {
       result.outcome = Outcome::failed;
       result.over_time_limit = true;
       result.message = "time limit exceeded";
     }
     if (failure) {
-      const std::string report = failure_report(check.name, *failure, hint_due(verdict, *failure));
+      const std::string report = failure_report(check.name, *failure, hint_due(verdict, *failure),
+                                                settings_.isolated_program.has_value());
       if (capture_ != nullptr) {
         result.output += report;
       } else {
         write_stderr(report);
       }
     }
-    if (verdict.note) {
+    if (killed) {
+      result.output += "note: the check's process was killed at its time limit\n";
+    } else if (verdict.note) {
       result.output += "note: " + *verdict.note + "\n";
     }
     return result;
+  }
+
+  // When an isolated check's process is killed: at its failure limit, where limits are enforced.
+  std::optional<std::chrono::steady_clock::time_point> time_limit_of(const CheckDescriptor& check,
+                                                                      std::chrono::steady_clock::time_point started) {
+    const auto& limits = settings_.time_limits;
+    if (!limits || !limits->enforced) {
+      return std::nullopt;
+    }
+    return started + limits->threshold(check.kind).failure;
   }
 
   // The debugger hint goes with the first thrown failure that fails its check: a returned text has no throw

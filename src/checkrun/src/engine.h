@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -52,6 +54,9 @@ struct EngineSettings {
   std::chrono::steady_clock::duration slow_after = slow_check_limit;
   /// How workers are started.
   ThreadStarter start_thread = start_system_thread;
+  /// The program whose child processes run the checks, one each, so that a check that crashes or ends its
+  /// process fails alone; empty: the checks run in this process.
+  std::optional<std::string> isolated_program{};
 };
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have

@@ -26,6 +26,7 @@ Environment read_environment() {
   env.time_doctest = variable("CHECKRUN_TEST_TIME_DOCTEST");
   const auto no_color = variable("NO_COLOR");
   env.no_color = no_color.has_value() && !no_color->empty();
+  env.isolate = variable("CHECKRUN_ISOLATE");
   return env;
 }
 

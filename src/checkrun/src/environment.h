@@ -17,6 +17,8 @@ struct Environment {
   std::optional<std::string> time_doctest{};
   /// NO_COLOR is set and not empty: automatic colouring is off.
   bool no_color = false;
+  /// CHECKRUN_ISOLATE as set (validated when the options are).
+  std::optional<std::string> isolate{};
 };
 
 /// Reads the settings from the process environment.

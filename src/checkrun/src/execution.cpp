@@ -103,7 +103,7 @@ Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& fail
   return Verdict{Outcome::passed};
 }
 
-std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint) {
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint, bool isolated) {
   std::string report = "\ncheck '";
   report += check_name;
   report += "' failed at " + failure.file + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) +
@@ -112,7 +112,8 @@ std::string failure_report(std::string_view check_name, const Failure& failure, 
     // A failure is a C++ throw, so a debugger that stops on throws stops right at it.
     report += "hint: for a backtrace, run `--exact ";
     report += check_name;
-    report += " --test-threads 1` under a debugger that stops on C++ throws (gdb: `catch throw`, then `bt`)\n";
+    report += isolated ? " --test-threads 1` with CHECKRUN_ISOLATE=0" : " --test-threads 1`";
+    report += " under a debugger that stops on C++ throws (gdb: `catch throw`, then `bt`)\n";
   }
   return report;
 }

@@ -36,7 +36,9 @@ struct Verdict {
 Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure);
 
 /// The text a failure prints: an empty line, "check 'NAME' failed at FILE:LINE:COL:", the message, and with
-/// `with_hint` a line on how to stop at the failure in a debugger.
-std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint);
+/// `with_hint` a line on how to stop at the failure in a debugger; for a check that ran `isolated` in a child
+/// process, how to run it in the debugger's process instead.
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint,
+                           bool isolated = false);
 
 }  // namespace checkrun::detail

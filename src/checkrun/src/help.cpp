@@ -70,6 +70,12 @@ Capture: what a check writes to std::cout, std::cerr or std::clog is collected a
 only if the check fails (with --show-output also if it passes); --no-capture lets it
 through as it happens.
 
+Isolation: with CHECKRUN_ISOLATE=1 (or where the program asks for it) each check runs in
+a process of its own, so that a check that crashes or ends the process fails alone, with a
+note of how its process ended, and the others run and report as usual; with
+--ensure-time a check's process is killed at its failure limit. CHECKRUN_ISOLATE=0 or
+--force-run-in-process runs the checks in this process.
+
 Times: --report-time shows how long each check ran, in yellow past the warning limit of
 its kind of check and in red past its failure limit; with --ensure-time a check past its
 failure limit fails ("time limit exceeded"). The limits are WARNING,FAILURE in milliseconds:
@@ -77,7 +83,8 @@ CHECKRUN_TEST_TIME_UNIT (default 50,100), CHECKRUN_TEST_TIME_INTEGRATION and
 CHECKRUN_TEST_TIME_DOCTEST (default 500,1000 each).
 
 Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
-allows -Z unstable-options; NO_COLOR turns automatic colour off.
+allows -Z unstable-options; CHECKRUN_ISOLATE=1 or 0 runs each check in a process of its
+own or not; NO_COLOR turns automatic colour off.
 )";
   return help;
 }

@@ -1,5 +1,6 @@
 #include "junit_reporter.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,13 @@ void append_attribute(std::string& out, std::string_view name, std::string_view 
   out += '"';
 }
 
-// The counts both elements carry.
-std::string suite_attributes(std::string_view name, const RunTotals& totals) {
+// The counts both elements carry; a check whose process ended before it reported is an error, not a failure.
+std::string suite_attributes(std::string_view name, const RunTotals& totals, std::size_t errors) {
   std::string attributes;
   append_attribute(attributes, "name", name);
   append_attribute(attributes, "tests", std::to_string(totals.passed + totals.failed + totals.ignored));
-  append_attribute(attributes, "failures", std::to_string(totals.failed));
-  append_attribute(attributes, "errors", "0");
+  append_attribute(attributes, "failures", std::to_string(totals.failed - errors));
+  append_attribute(attributes, "errors", std::to_string(errors));
   append_attribute(attributes, "skipped", std::to_string(totals.ignored));
   append_attribute(attributes, "time", seconds_text(totals.seconds));
   return attributes;
@@ -49,7 +50,11 @@ void JunitReporter::check_result(const CheckResult& result) { results_.push_back
 
 void JunitReporter::run_end(const RunTotals& totals) {
   std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<testsuites";
-  const std::string attributes = suite_attributes(settings_.suite_name, totals);
+  const auto errors = static_cast<std::size_t>(std::count_if(
+      results_.begin(), results_.end(), [](const CheckResult& result) {
+        return result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported;
+      }));
+  const std::string attributes = suite_attributes(settings_.suite_name, totals, errors);
   document += attributes;
   document += ">\n  <testsuite";
   document += attributes;
@@ -70,7 +75,12 @@ void JunitReporter::run_end(const RunTotals& totals) {
       continue;
     }
     document += ">\n";
-    if (result.outcome == Outcome::failed) {
+    if (result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported) {
+      document += "      <error";
+      append_attribute(document, "type", result.process_end == ProcessEnd::crashed ? "crash" : "exit");
+      append_attribute(document, "message", result.message);
+      document += "/>\n";
+    } else if (result.outcome == Outcome::failed) {
       document += "      <failure";
       append_attribute(document, "type", result.over_time_limit ? "timeout" : "assert");
       append_attribute(document, "message", result.message);

@@ -45,7 +45,7 @@ constexpr std::array options{
     OptionSpec{OptionId::shuffle_seed, "shuffle-seed", '\0', "SEED", false, true,
                "Run checks in the random order given by SEED"},
     OptionSpec{OptionId::force_run_in_process, "force-run-in-process", '\0', "", false, true,
-               "Run checks in this process (they always are)"},
+               "Run checks in this process, also where each would run in a process of its own"},
     OptionSpec{OptionId::exclude_should_panic, "exclude-should-panic", '\0', "", false, true,
                "Leave out checks that pass only by failing"},
     OptionSpec{OptionId::fail_fast, "fail-fast", '\0', "", false, true,

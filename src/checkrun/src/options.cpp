@@ -41,6 +41,21 @@ Result<bool> experimental_flag(const CommandLine& line, OptionId id, bool allowe
 }
 
 
+// --force-run-in-process wins over CHECKRUN_ISOLATE, which must still be well-formed.
+Result<std::optional<bool>> isolate(bool force_run_in_process, const std::optional<std::string>& setting) {
+  std::optional<bool> chosen;
+  if (setting) {
+    if (*setting != "0" && *setting != "1") {
+      return Error{"CHECKRUN_ISOLATE must be 0 or 1 (was " + text::quoted(*setting) + ")"};
+    }
+    chosen = *setting == "1";
+  }
+  if (force_run_in_process) {
+    chosen = false;
+  }
+  return chosen;
+}
+
 Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value, bool allowed) {
   if (!value) {
     return std::optional<std::uint64_t>{};
@@ -161,6 +176,10 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!report.ok()) {
     return report.error();
   }
+  const auto isolated = isolate(line.has(OptionId::force_run_in_process), env.isolate);
+  if (!isolated.ok()) {
+    return isolated.error();
+  }
   // Enforcing limits shows the times too, so that no check fails for a reason the report keeps quiet about.
   const bool ensure_time = line.has(OptionId::ensure_time);
   std::optional<TimeLimits> limits;
@@ -189,6 +208,7 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.exclude_should_panic = line.has(OptionId::exclude_should_panic);
   options.fail_fast = line.has(OptionId::fail_fast);
   options.time_limits = limits;
+  options.isolate = isolated.value();
   return options;
 }
 

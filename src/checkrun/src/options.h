@@ -49,6 +49,9 @@ struct Options {
   bool fail_fast = false;
   /// With --report-time or --ensure-time: each check's time is shown against these limits.
   std::optional<TimeLimits> time_limits{};
+  /// Whether each check runs in a child process: false with --force-run-in-process, else as CHECKRUN_ISOLATE
+  /// says; unset leaves it to the check executable.
+  std::optional<bool> isolate{};
 
   bool operator==(const Options&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include "ivrel/platform/console.h"
 #include "ivrel/platform/path.h"
+#include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
 #include "ivrel/text/escape.h"
 
@@ -16,6 +17,7 @@
 #include "engine.h"
 #include "environment.h"
 #include "help.h"
+#include "isolation.h"
 #include "listing.h"
 #include "logfile.h"
 #include "options.h"
@@ -54,8 +56,8 @@ std::string suite_name(std::string_view program) {
   return name.empty() ? std::string{"checks"} : std::string{name};
 }
 
-int run_checks_and_report(const detail::Options& options, const detail::Environment& env, std::string_view program,
-                          detail::Selection selection, detail::StreamOutput& out) {
+int run_checks_and_report(const detail::Options& options, const RunSettings& settings, const detail::Environment& env,
+                          std::string_view program, detail::Selection selection, detail::StreamOutput& out) {
   const auto threads =
       detail::resolve_thread_count(options.test_threads, env.test_threads, std::thread::hardware_concurrency());
   if (!threads.ok()) {
@@ -95,8 +97,11 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   const auto started = std::chrono::steady_clock::now();
   reporter->run_start(selection.checks.size(), seed);
   console.flush();
-  detail::run_checks(selection.checks,
-                     {threads.value(), options.capture, options.fail_fast, options.time_limits}, recorder);
+  detail::EngineSettings engine{threads.value(), options.capture, options.fail_fast, options.time_limits};
+  if (options.isolate.value_or(settings.isolate)) {
+    engine.isolated_program = platform::own_executable(program);
+  }
+  detail::run_checks(selection.checks, engine, recorder);
   totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   reporter->run_end(totals);
   console.flush();
@@ -111,7 +116,11 @@ int run_checks_and_report(const detail::Options& options, const detail::Environm
   return status;
 }
 
-int run_unguarded(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+int run_unguarded(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks,
+                  const RunSettings& settings) {
+  if (const auto role = platform::take_child_role(detail::child_variable)) {
+    return detail::run_as_child(*role, checks);
+  }
   if (const std::error_code error = platform::reserve_standard_streams()) {
     return refuse("cannot open the null device in place of a closed standard stream: " + error.message());
   }
@@ -142,7 +151,7 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     console.flush();
     return out.error() ? output_failure(io_error, out) : success_status;
   }
-  return run_checks_and_report(options, env, program, std::move(selection), out);
+  return run_checks_and_report(options, settings, env, program, std::move(selection), out);
 }
 
 // A machine's limit, not a fault of the checks; said without allocating.
@@ -153,19 +162,20 @@ int out_of_memory() {
 
 }  // namespace
 
-int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks) {
+int run(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks,
+        const RunSettings& settings) {
   try {
-    return run_unguarded(args, checks);
+    return run_unguarded(args, checks, settings);
   } catch (const std::bad_alloc&) {
     return out_of_memory();
   }
 }
 
-int run_main(int argc, char** argv, std::span<const CheckDescriptor* const> checks) {
+int run_main(int argc, char** argv, std::span<const CheckDescriptor* const> checks, const RunSettings& settings) {
   try {
     const std::vector<std::string> arguments = platform::arguments(argc, argv);
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    return run(views, checks);
+    return run(views, checks, settings);
   } catch (const std::bad_alloc&) {
     return out_of_memory();
   }

@@ -1,0 +1,101 @@
+// One check per way a check can take its process down or write around the capture, between a passing check
+// before and a failing one after. Its author asks for isolation, so that each hazard costs its own check alone.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "ivrel/checkrun/checkrun.h"
+
+namespace {
+
+using checkrun::CheckDescriptor;
+
+void before_passes() { std::cout << "before\n"; }
+
+void crashes_by_abort() { std::abort(); }
+
+void crashes_by_null_write() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
+// Not a tail call and not folded away: every level keeps a page of its own, and only a value the compiler cannot
+// know would stop it.
+int descend(int depth) {
+  volatile char page[4096];
+  page[0] = static_cast<char>(depth);
+  if (page[0] == 1 && depth < 0) {
+    return 0;
+  }
+  return descend(depth + 1) + page[0];
+}
+void crashes_by_stack_overflow() { std::printf("%d\n", descend(0)); }
+
+void crashes_by_terminate() { std::terminate(); }
+
+void exits_by_exit() { std::exit(0); }
+
+void exits_by_exit_in_a_thread() { std::thread{[] { std::exit(0); }}.join(); }
+
+void exits_by_quick_exit() { std::quick_exit(0); }
+
+void exits_by_underscore_exit() { std::_Exit(0); }
+
+void writes_by_printf() {
+  std::printf("printf: buffered by the C library\n");
+  checkrun::fail("wrote with printf");
+}
+
+void writes_by_write() {
+  constexpr char text[] = "write: straight to descriptor 1\n";
+#ifdef _WIN32
+  _write(1, text, sizeof text - 1);
+#else
+  static_cast<void>(::write(1, text, sizeof text - 1));
+#endif
+  checkrun::fail("wrote with write");
+}
+
+void writes_from_a_thread() {
+  std::thread{[] { std::cout << "a thread of the check\n"; }}.join();
+  checkrun::fail("wrote from a thread");
+}
+
+void zz_after_fails() { checkrun::fail("after"); }
+
+constexpr std::array checks{
+    CheckDescriptor{.name = "before_passes", .run = before_passes},
+    CheckDescriptor{.name = "crashes_by_abort", .run = crashes_by_abort},
+    CheckDescriptor{.name = "crashes_by_null_write", .run = crashes_by_null_write},
+    CheckDescriptor{.name = "crashes_by_stack_overflow", .run = crashes_by_stack_overflow},
+    CheckDescriptor{.name = "crashes_by_terminate", .run = crashes_by_terminate},
+    CheckDescriptor{.name = "exits_by_exit", .run = exits_by_exit},
+    CheckDescriptor{.name = "exits_by_exit_in_a_thread", .run = exits_by_exit_in_a_thread},
+    CheckDescriptor{.name = "exits_by_quick_exit", .run = exits_by_quick_exit},
+    CheckDescriptor{.name = "exits_by_underscore_exit", .run = exits_by_underscore_exit},
+    CheckDescriptor{.name = "writes_by_printf", .run = writes_by_printf},
+    CheckDescriptor{.name = "writes_by_write", .run = writes_by_write},
+    CheckDescriptor{.name = "writes_from_a_thread", .run = writes_from_a_thread},
+    CheckDescriptor{.name = "zz_after_fails", .run = zz_after_fails},
+};
+
+constexpr auto registration = [] {
+  std::array<const CheckDescriptor*, checks.size()> pointers{};
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    pointers[i] = &checks[i];
+  }
+  return pointers;
+}();
+
+}  // namespace
+
+int main(int argc, char** argv) { return checkrun::run_main(argc, argv, registration, {.isolate = true}); }
