@@ -19,7 +19,19 @@
 #include <unistd.h>
 #endif
 
+// Under the sanitizers a crash is to end the process as it would without them, not with a report of theirs.
+extern "C" const char* __asan_default_options() { return "handle_segv=0"; }
+extern "C" const char* __tsan_default_options() { return "handle_segv=0"; }
+
 namespace {
+
+#if defined(__GNUC__)
+__attribute__((no_sanitize("undefined")))
+#endif
+void write_to_nowhere() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
 
 // Another copy of this program left running: it holds the output pipe, and says "late" into it half a second
 // on, unless it was ended first.
@@ -65,8 +77,7 @@ int main(int argc, char** argv) {
   }
   if (what == "crash") {
     std::cout << "before" << std::endl;
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    write_to_nowhere();
   }
   if (what == "exit") {
     return argc > 2 ? std::atoi(argv[2]) : 0;

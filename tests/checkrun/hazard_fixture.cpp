@@ -8,6 +8,10 @@
 #include <thread>
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -46,7 +50,12 @@ void exits_by_exit() { std::exit(0); }
 
 void exits_by_exit_in_a_thread() { std::thread{[] { std::exit(0); }}.join(); }
 
+#ifdef _WIN32
+// Windows' own way out, where MinGW's C runtime has no quick_exit.
+void exits_by_exit_process() { ExitProcess(0); }
+#else
 void exits_by_quick_exit() { std::quick_exit(0); }
+#endif
 
 void exits_by_underscore_exit() { std::_Exit(0); }
 
@@ -80,7 +89,11 @@ constexpr std::array checks{
     CheckDescriptor{.name = "crashes_by_terminate", .run = crashes_by_terminate},
     CheckDescriptor{.name = "exits_by_exit", .run = exits_by_exit},
     CheckDescriptor{.name = "exits_by_exit_in_a_thread", .run = exits_by_exit_in_a_thread},
+#ifdef _WIN32
+    CheckDescriptor{.name = "exits_by_exit_process", .run = exits_by_exit_process},
+#else
     CheckDescriptor{.name = "exits_by_quick_exit", .run = exits_by_quick_exit},
+#endif
     CheckDescriptor{.name = "exits_by_underscore_exit", .run = exits_by_underscore_exit},
     CheckDescriptor{.name = "writes_by_printf", .run = writes_by_printf},
     CheckDescriptor{.name = "writes_by_write", .run = writes_by_write},
