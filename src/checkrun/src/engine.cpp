@@ -67,17 +67,16 @@ class Pool {
     --workers_left_;
   }
 
-  // Runs checks until none is left. `reporting` only on the calling thread when no worker could be started: it
-  // then makes the reports itself, between its checks.
+  // Runs checks until none is left. `reporting` only on the calling thread, in a serial run or when no worker
+  // could be started: it then makes the reports itself, between its checks, so that what a check writes past
+  // the capture follows its start.
   void work(bool reporting = false) {
     try {
       while (const auto taken = take_next()) {
         if (reporting) {
           report_queued();
-        } else if (serial_ && !await_report(taken->ticket)) {
-          break;
         }
-        const std::size_t index = taken->index;
+        const std::size_t index = *taken;
         CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
                                                   : execute(*plan_[index].check);
         finish(index, std::move(result));
@@ -108,6 +107,39 @@ class Pool {
     return out_of_memory_;
   }
 
+  // Serially, while the calling thread runs and reports the checks: tells of a check running past the limit, as
+  // it happens, until `stop_watching`.
+  void watch_serial() {
+    std::unique_lock lock{mutex_};
+    while (!watching_stopped_) {
+      bool overdue = false;
+      for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
+        queue(Queued::Kind::slow, CheckResult{plan_[index].check});
+        overdue = true;
+      }
+      if (overdue) {
+        lock.unlock();
+        report_queued();
+        lock.lock();
+        continue;
+      }
+      // A deadline already past is no longer watched, so this waits for a later one, or for a check to start.
+      if (const auto deadline = watch_.next_deadline()) {
+        changed_.wait_until(lock, *deadline);
+      } else {
+        watcher_idle_ = true;
+        changed_.wait(lock);
+        watcher_idle_ = false;
+      }
+    }
+  }
+
+  void stop_watching() {
+    const std::lock_guard lock{mutex_};
+    watching_stopped_ = true;
+    changed_.notify_all();
+  }
+
   // Makes the workers' reports and the slow notices until every worker has ended.
   void watch() {
     std::unique_lock lock{mutex_};
@@ -136,24 +168,18 @@ class Pool {
     CheckResult result;
   };
 
-  struct Taken {
-    std::size_t index;
-    // What reports_made_ reaches once this check's start has been told.
-    std::uint64_t ticket;
-  };
-
-  std::optional<Taken> take_next() {
+  std::optional<std::size_t> take_next() {
     const std::lock_guard lock{mutex_};
     if (stopping_ || next_ == plan_.size()) {
       return std::nullopt;
     }
     const std::size_t index = next_++;
-    const std::uint64_t ticket = queue(Queued::Kind::started, CheckResult{plan_[index].check});
+    queue(Queued::Kind::started, CheckResult{plan_[index].check});
     if (!plan_[index].ignored) {
       watch_.started(index, SlowWatch::Clock::now());
     }
-    changed_.notify_all();
-    return Taken{index, ticket};
+    notify_watcher();
+    return index;
   }
 
   void finish(std::size_t index, CheckResult result) {
@@ -163,25 +189,24 @@ class Pool {
       stopping_ = true;
     }
     queue(Queued::Kind::finished, std::move(result));
-    changed_.notify_all();
+    notify_watcher();
   }
 
-  // Under the lock. Returns what reports_made_ reaches once this report is made; counted from all queued so far,
-  // since a batch being told is neither queued nor made.
-  std::uint64_t queue(Queued::Kind kind, CheckResult result) {
-    queued_.push_back(Queued{kind, std::move(result)});
-    return ++reports_queued_;
+  // Run serially, the calling thread tells of its own checks and the watcher needs waking only when it waits
+  // for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
+  void notify_watcher() {
+    if (!serial_ || watcher_idle_) {
+      changed_.notify_all();
+    }
   }
 
-  // What a lone worker's check writes past the capture, or all of it without one, must follow its started line.
-  // False when the reports have stopped for lack of memory: the check is not to run.
-  bool await_report(std::uint64_t ticket) {
-    std::unique_lock lock{mutex_};
-    changed_.wait(lock, [&] { return reports_made_ >= ticket || out_of_memory_; });
-    return reports_made_ >= ticket;
-  }
+  // Under the lock.
+  void queue(Queued::Kind kind, CheckResult result) { queued_.push_back(Queued{kind, std::move(result)}); }
 
+  // For a thread that reports while another may too (the serial watcher): one batch after the other, in the
+  // order they were taken from the queue.
   void report_queued() {
+    const std::lock_guard reporting{reporting_};
     std::unique_lock lock{mutex_};
     report_queued(lock);
   }
@@ -206,11 +231,8 @@ class Pool {
             break;
         }
       }
-      const std::size_t made = batch_.size();
       batch_.clear();
       lock.lock();
-      reports_made_ += made;
-      changed_.notify_all();
     }
   }
 
@@ -301,15 +323,44 @@ class Pool {
   std::vector<Queued> queued_;
   // Only the reporting thread touches it.
   std::vector<Queued> batch_;
-  std::uint64_t reports_queued_ = 0;
-  std::uint64_t reports_made_ = 0;
   std::size_t next_ = 0;
   std::size_t workers_left_ = 0;
   bool stopping_ = false;
   bool out_of_memory_ = false;
   bool hint_given_ = false;
+  // Serial runs: the watcher waits for no deadline, and is to end.
+  bool watcher_idle_ = false;
+  bool watching_stopped_ = false;
+  // Held while telling events, where two threads may.
+  std::mutex reporting_;
   SlowWatch watch_;
 };
+
+// One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
+// check running past the limit meanwhile. No thread waits for another between checks, so a check costs no
+// hand-over. Without the watcher, no check is reported slow.
+void run_serially(Pool& pool, const EngineSettings& settings, EngineEvents& events) {
+  std::optional<std::thread> watcher;
+  try {
+    Result<std::thread> started = settings.start_thread([&pool] { pool.watch_serial(); });
+    if (started.ok()) {
+      watcher.emplace(std::move(started).value());
+    } else {
+      events.workers_short(0, 1, started.error().reason);
+    }
+    pool.worker_starting();
+    pool.work(true);
+  } catch (const std::bad_alloc&) {
+    pool.stop_for_lack_of_memory();
+  }
+  if (watcher) {
+    pool.stop_watching();
+    watcher->join();
+  }
+  if (pool.out_of_memory()) {
+    throw std::bad_alloc{};
+  }
+}
 
 }  // namespace
 
@@ -335,6 +386,10 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
   std::vector<std::thread> threads;
   threads.reserve(wanted);
+  if (wanted == 1) {
+    run_serially(pool, settings, events);
+    return;
+  }
   try {
     while (threads.size() < wanted) {
       pool.worker_starting();
