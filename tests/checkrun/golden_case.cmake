@@ -167,11 +167,12 @@ else()
   cmake_language(EVAL CODE "${call} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)")
 endif()
 
-# Wine tells of a crash on the crashing process's standard error, with addresses and thread numbers of the
-# moment; those are the emulator's words, not the program's.
+# Wine tells of a crash, and of threads still talking to it when a process ends at once, on standard error, with
+# addresses and thread numbers of the moment; those are the emulator's words, not the program's.
 if(EMULATOR)
-  string(REGEX REPLACE "(^|\n)wine: [^\n]*\n" "\\1" out "${out}")
-  string(REGEX REPLACE "(^|\n)wine: [^\n]*\n" "\\1" err "${err}")
+  foreach(stream IN ITEMS out err)
+    string(REGEX REPLACE "(^|\n)wine(:| client error)[^\n]*(\n|$)" "\\1" ${stream} "${${stream}}")
+  endforeach()
 endif()
 set(raw_out "${out}")
 string(REGEX REPLACE "finished in [0-9]+\\.[0-9][0-9]s" "finished in <seconds>s" out "${out}")

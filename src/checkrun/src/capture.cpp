@@ -20,6 +20,11 @@ class OutputCapture::Routes {
     buffers_.erase(std::this_thread::get_id());
   }
 
+  void detach_all() {
+    const std::lock_guard lock{mutex_};
+    buffers_.clear();
+  }
+
   // False when the calling thread is not attached, and the text must go elsewhere.
   bool append(const char* text, std::size_t size) {
     const std::lock_guard lock{mutex_};
@@ -97,5 +102,7 @@ OutputCapture::~OutputCapture() = default;
 void OutputCapture::attach(std::string& buffer) { routes_->attach(buffer); }
 
 void OutputCapture::detach() { routes_->detach(); }
+
+void OutputCapture::detach_all() { routes_->detach_all(); }
 
 }  // namespace checkrun::detail

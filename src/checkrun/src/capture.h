@@ -23,6 +23,8 @@ class OutputCapture {
   void attach(std::string& buffer);
   /// Ends the calling thread's diversion.
   void detach();
+  /// Ends every thread's diversion at once: afterwards no buffer is written to, and each can be read.
+  void detach_all();
 
  private:
   class Routes;

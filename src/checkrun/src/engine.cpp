@@ -1,7 +1,10 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -147,7 +150,13 @@ class Pool {
       for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
         queue(Queued::Kind::slow, CheckResult{plan_[index].check});
       }
-      report_queued(lock);
+      if (!queued_.empty()) {
+        // Under the reporting lock, which a process ending in the middle of the run takes for good.
+        lock.unlock();
+        report_queued();
+        lock.lock();
+        continue;
+      }
       if (workers_left_ == 0) {
         return;
       }
@@ -160,7 +169,59 @@ class Pool {
     }
   }
 
+  // Called in the thread that is ending the process, from its exit handler: tells of the checks that were
+  // running as failed, with what they had written, has the report completed, and ends the process with 101,
+  // so that a check that called exit never passes for a successful run.
+  [[noreturn]] void process_ending(std::optional<int> status) {
+    // What the checks left in the C library's buffers goes out before the rest of the report.
+    std::fflush(nullptr);
+    const std::lock_guard reporting{reporting_};
+    std::unique_lock lock{mutex_};
+    stopping_ = true;
+    if (capture_ != nullptr) {
+      capture_->detach_all();
+    }
+    const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
+                                   : std::string{"the process was ended by exit or quick_exit"};
+    for (const auto& [check, output] : running_) {
+      CheckResult failed{check, Outcome::failed};
+      failed.message = why + " while this check ran";
+      failed.output = *output + "note: " + failed.message + "\n";
+      failed.process_end = ProcessEnd::exited;
+      queue(Queued::Kind::finished, std::move(failed));
+    }
+    std::vector<const CheckDescriptor*> not_run;
+    for (std::size_t index = next_; index < plan_.size(); ++index) {
+      not_run.push_back(plan_[index].check);
+    }
+    report_queued(lock);
+    lock.unlock();
+    if (settings_.on_process_end) {
+      settings_.on_process_end(why, not_run);
+    }
+    std::_Exit(101);
+  }
+
  private:
+  // A check listed as running while it runs in this process.
+  class Running {
+   public:
+    Running(Pool& pool, const CheckDescriptor& check, const std::string& output) : pool_{pool}, check_{&check} {
+      const std::lock_guard lock{pool_.mutex_};
+      pool_.running_.emplace_back(check_, &output);
+    }
+    ~Running() {
+      const std::lock_guard lock{pool_.mutex_};
+      std::erase_if(pool_.running_, [this](const auto& entry) { return entry.first == check_; });
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    Pool& pool_;
+    const CheckDescriptor* check_;
+  };
+
   // An event waiting for the calling thread to report it; started and slow ones carry only the check.
   struct Queued {
     enum class Kind { started, slow, finished };
@@ -238,6 +299,7 @@ class Pool {
 
   CheckResult execute(const CheckDescriptor& check) {
     CheckResult result{&check};
+    const Running running{*this, check, result.output};
     std::optional<Failure> failure;
     std::optional<std::string> abnormal_end;
     bool killed = false;
@@ -328,12 +390,56 @@ class Pool {
   bool stopping_ = false;
   bool out_of_memory_ = false;
   bool hint_given_ = false;
+  // The checks running now, with the buffers their output is captured in.
+  std::vector<std::pair<const CheckDescriptor*, const std::string*>> running_;
   // Serial runs: the watcher waits for no deadline, and is to end.
   bool watcher_idle_ = false;
   bool watching_stopped_ = false;
   // Held while telling events, where two threads may.
   std::mutex reporting_;
   SlowWatch watch_;
+};
+
+// The run in this process that a call to exit or quick_exit would cut short. Exit handlers take no argument,
+// so this one pointer is static; it is set only while checks run in this process.
+std::atomic<Pool*> ending_run{nullptr};
+
+void end_the_run(std::optional<int> status) {
+  if (Pool* pool = ending_run.exchange(nullptr)) {
+    pool->process_ending(status);
+  }
+}
+
+#if defined(__GLIBC__)
+// glibc's on_exit tells the status that exit was given.
+void exit_with_status(int status, void* /*unused*/) { end_the_run(status); }
+#endif
+void exit_without_status() { end_the_run(std::nullopt); }
+
+void install_exit_handlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if defined(__GLIBC__)
+    ::on_exit(exit_with_status, nullptr);
+#else
+    std::atexit(exit_without_status);
+#endif
+#if !defined(_WIN32) || defined(_UCRT)
+    std::at_quick_exit(exit_without_status);
+#endif
+  });
+}
+
+// Lists the run for the exit handlers while it lives.
+class ExitWatch {
+ public:
+  explicit ExitWatch(Pool& pool) {
+    install_exit_handlers();
+    ending_run.store(&pool);
+  }
+  ~ExitWatch() { ending_run.store(nullptr); }
+  ExitWatch(const ExitWatch&) = delete;
+  ExitWatch& operator=(const ExitWatch&) = delete;
 };
 
 // One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
@@ -384,6 +490,10 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   StandardStreams streams;
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
   Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
+  std::optional<ExitWatch> exit_watch;
+  if (!settings.isolated_program) {
+    exit_watch.emplace(pool);
+  }
   std::vector<std::thread> threads;
   threads.reserve(wanted);
   if (wanted == 1) {
