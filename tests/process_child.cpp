@@ -1,5 +1,6 @@
 // A child for process_test: does what its first argument says, so that the parent can see each way a child ends.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "ivrel/platform/faults.h"
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
 
@@ -31,6 +33,63 @@ __attribute__((no_sanitize("undefined")))
 void write_to_nowhere() {
   volatile int* nowhere = nullptr;
   *nowhere = 1;
+}
+
+// Not a tail call and not folded away: every level keeps a page of its own.
+int descend(int depth) {
+  volatile char page[4096];
+  page[0] = static_cast<char>(depth);
+  if (page[0] == 1 && depth < 0) {
+    return 0;
+  }
+  return descend(depth + 1) + page[0];
+}
+
+extern "C" void own_handler(int /*signal*/) {
+  constexpr char text[] = "own handler\n";
+#ifdef _WIN32
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, sizeof text - 1, &written, nullptr);
+#else
+  static_cast<void>(::write(1, text, sizeof text - 1));
+#endif
+  std::_Exit(3);
+}
+
+// Meets `fault` under a trap whose waiting thread says which fault it was told of, then ends the process by it.
+int trapped(std::string_view fault) {
+  if (fault == "own") {
+    // A handler of the program's own, set before the trap: the trap leaves it be.
+#ifdef _WIN32
+    std::signal(SIGSEGV, own_handler);
+#else
+    struct sigaction action {};
+    action.sa_handler = own_handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGSEGV, &action, nullptr);
+#endif
+  }
+  platform::FaultTrap trap;
+  std::thread teller{[&trap] {
+    if (const auto met = trap.wait()) {
+      std::cout << "told: " << platform::describe(*met) << std::endl;
+      trap.taken(*met);
+      trap.end_process();
+    }
+  }};
+  {
+    const platform::FaultTrap::ThreadGuard guard;
+    if (fault == "abort") {
+      std::abort();
+    } else if (fault == "overflow") {
+      std::printf("%d\n", descend(0));
+    } else {
+      write_to_nowhere();
+    }
+  }
+  trap.stop();
+  teller.join();
+  return 0;
 }
 
 // Another copy of this program left running: it holds the output pipe, and says "late" into it half a second
@@ -78,6 +137,9 @@ int main(int argc, char** argv) {
   if (what == "crash") {
     std::cout << "before" << std::endl;
     write_to_nowhere();
+  }
+  if (what == "trap") {
+    return trapped(argc > 2 ? argv[2] : "");
   }
   if (what == "exit") {
     return argc > 2 ? std::atoi(argv[2]) : 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ivrel/platform/faults.h"
 #include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/process.h"
 
@@ -55,6 +56,42 @@ TEST(RunChild, HowItEnded) {
 #endif
   EXPECT_EQ(run({"exit", "7"}).status, (platform::ExitStatus{platform::ExitStatus::Kind::exited, 7}));
   EXPECT_EQ(run({"exit", "0"}).record, "");
+}
+
+// A trap's waiting thread is told of the fault, by name, and the process still ends by it; a handler the program
+// set first is left to handle it.
+TEST(FaultTrap, TellsOfTheFaultThenTheProcessEndsByIt) {
+  using Kind = platform::ExitStatus::Kind;
+  struct Case {
+    const char* fault;
+    std::string told;
+    platform::ExitStatus status;
+  };
+  const Case cases[] = {
+#ifdef _WIN32
+      {"null", "told: exception 0xC0000005 (access violation)\n", {Kind::exception, 0xC0000005}},
+      {"overflow", "told: exception 0xC00000FD (stack overflow)\n", {Kind::exception, 0xC00000FD}},
+      {"abort", "told: signal 22 (SIGABRT)\n", {Kind::exited, 3}},
+#else
+      {"null", "told: signal 11 (SIGSEGV)\n", {Kind::signal, 11}},
+      {"overflow", "told: signal 11 (SIGSEGV)\n", {Kind::signal, 11}},
+      {"abort", "told: signal 6 (SIGABRT)\n", {Kind::signal, 6}},
+#endif
+      {"own", "own handler\n", {Kind::exited, 3}},
+  };
+  for (const Case& c : cases) {
+    const platform::ChildRun ran = run({"trap", c.fault});
+    // Wine adds lines of its own after a crash.
+    EXPECT_TRUE(ran.output.starts_with(c.told)) << c.fault << ": " << ran.output;
+    EXPECT_EQ(ran.status, c.status) << c.fault;
+  }
+}
+
+TEST(FaultTrap, DescribesSignalsAndExceptions) {
+  EXPECT_EQ(platform::describe({.code = 11}), "signal 11 (SIGSEGV)");
+  EXPECT_EQ(platform::describe({.code = 0xC0000094, .exception = true}),
+            "exception 0xC0000094 (integer division by zero)");
+  EXPECT_EQ(platform::describe({.code = 0xE06D7363, .exception = true}), "exception 0xE06D7363");
 }
 
 TEST(RunChild, KilledAtTheDeadline) {

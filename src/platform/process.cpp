@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -37,8 +38,16 @@ namespace platform {
 
 std::string_view signal_name(std::uint32_t signal) noexcept {
 #ifdef _WIN32
-  (void)signal;
-  return {};
+  // The C runtime's: abort raises SIGABRT.
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGTERM: return "SIGTERM";
+    case SIGABRT: return "SIGABRT";
+    default: return {};
+  }
 #else
   switch (signal) {
     case SIGHUP: return "SIGHUP";
@@ -80,6 +89,27 @@ std::string_view exception_name(std::uint32_t code) noexcept {
     case 0xC0000409: return "stack buffer overrun or fail-fast";
     default: return {};
   }
+}
+
+namespace {
+
+std::string with_name(std::string number, std::string_view name) {
+  return name.empty() ? number : number + " (" + std::string{name} + ")";
+}
+
+}  // namespace
+
+std::string signal_text(std::uint32_t signal) { return with_name(std::to_string(signal), signal_name(signal)); }
+
+std::string exception_text(std::uint32_t code) {
+  char digits[8];
+  const auto [end, problem] = std::to_chars(std::begin(digits), std::end(digits), code, 16);
+  (void)problem;
+  std::string number{"0x"};
+  for (const char* at = digits; at != end; ++at) {
+    number += static_cast<char>(*at >= 'a' ? *at - 'a' + 'A' : *at);
+  }
+  return with_name(std::move(number), exception_name(code));
 }
 
 namespace {

@@ -46,6 +46,8 @@ void crashes_by_stack_overflow() { std::printf("%d\n", descend(0)); }
 
 void crashes_by_terminate() { std::terminate(); }
 
+void crashes_in_a_thread() { std::thread{crashes_by_null_write}.join(); }
+
 void exits_by_exit() { std::exit(0); }
 
 void exits_by_exit_in_a_thread() { std::thread{[] { std::exit(0); }}.join(); }
@@ -87,6 +89,7 @@ constexpr std::array checks{
     CheckDescriptor{.name = "crashes_by_null_write", .run = crashes_by_null_write},
     CheckDescriptor{.name = "crashes_by_stack_overflow", .run = crashes_by_stack_overflow},
     CheckDescriptor{.name = "crashes_by_terminate", .run = crashes_by_terminate},
+    CheckDescriptor{.name = "crashes_in_a_thread", .run = crashes_in_a_thread},
     CheckDescriptor{.name = "exits_by_exit", .run = exits_by_exit},
     CheckDescriptor{.name = "exits_by_exit_in_a_thread", .run = exits_by_exit_in_a_thread},
 #ifdef _WIN32

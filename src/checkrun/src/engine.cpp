@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "ivrel/platform/faults.h"
+
 #include "capture.h"
 #include "console.h"
 #include "execution.h"
@@ -57,6 +59,7 @@ class Pool {
         capture_{capture},
         streams_{streams},
         serial_{serial},
+        calling_thread_works_{serial},
         watch_{settings.slow_after} {}
 
   // Counted before the start, so that a worker that ends at once cannot leave the count below zero.
@@ -74,14 +77,20 @@ class Pool {
   // could be started: it then makes the reports itself, between its checks, so that what a check writes past
   // the capture follows its start.
   void work(bool reporting = false) {
+    const platform::ThreadId thread = platform::current_thread_id();
     try {
+      // A stack of its own to meet a fault on, so that a check overflowing this thread's is told of too.
+      std::optional<platform::FaultTrap::ThreadGuard> guard;
+      if (trap_ != nullptr) {
+        guard.emplace();
+      }
       while (const auto taken = take_next()) {
         if (reporting) {
           report_queued();
         }
         const std::size_t index = *taken;
         CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
-                                                  : execute(*plan_[index].check);
+                                                  : execute(index, thread);
         finish(index, std::move(result));
         if (reporting) {
           report_queued();
@@ -157,10 +166,10 @@ class Pool {
         lock.lock();
         continue;
       }
-      if (workers_left_ == 0) {
+      if (workers_left_ == 0 || run_over_after_crash()) {
         return;
       }
-      const auto woken = [this] { return !queued_.empty() || workers_left_ == 0; };
+      const auto woken = [this] { return !queued_.empty() || workers_left_ == 0 || run_over_after_crash(); };
       if (const auto deadline = watch_.next_deadline()) {
         changed_.wait_until(lock, *deadline, woken);
       } else {
@@ -183,36 +192,107 @@ class Pool {
     }
     const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
                                    : std::string{"the process was ended by exit or quick_exit"};
-    for (const auto& [check, output] : running_) {
-      CheckResult failed{check, Outcome::failed};
-      failed.message = why + " while this check ran";
-      failed.output = *output + "note: " + failed.message + "\n";
-      failed.process_end = ProcessEnd::exited;
-      queue(Queued::Kind::finished, std::move(failed));
+    for (const RunningCheck& running : running_) {
+      if (!running.blamed) {
+        CheckResult failed{running.check, Outcome::failed};
+        failed.message = why + " while this check ran";
+        failed.output = *running.output + "note: " + failed.message + "\n";
+        failed.process_end = ProcessEnd::exited;
+        queue(Queued::Kind::finished, std::move(failed));
+      }
     }
-    std::vector<const CheckDescriptor*> not_run;
-    for (std::size_t index = next_; index < plan_.size(); ++index) {
-      not_run.push_back(plan_[index].check);
-    }
+    const std::vector<const CheckDescriptor*> not_run = not_started();
     report_queued(lock);
     lock.unlock();
     if (settings_.on_process_end) {
-      settings_.on_process_end(why, not_run);
+      settings_.on_process_end(why + " before the run was over", not_run);
     }
     std::_Exit(101);
   }
 
+  // Checks run in this process: `trap` tells of a thread meeting a fatal fault.
+  void set_trap(platform::FaultTrap& trap) { trap_ = &trap; }
+
+  // No worker was started: the calling thread runs the checks and reports between them.
+  void calling_thread_works() { calling_thread_works_ = true; }
+
+  [[nodiscard]] bool crashed() const noexcept { return crashed_.load(); }
+
+  // On a thread of its own while checks run in this process: tells of each fault a thread meets, and has the
+  // run go on without the thread, which is held until the process ends by the fault. A fault no check is to
+  // blame for, one of the runner's own, ends the process at once.
+  void rescue(platform::FaultTrap& trap) {
+    while (const auto fault = trap.wait()) {
+      const std::optional<std::size_t> replacements = take_fault(*fault);
+      if (!replacements) {
+        trap.end_process();
+      }
+      trap.taken(*fault);
+      for (std::size_t i = 0; i < *replacements; ++i) {
+        if (!start_replacement()) {
+          // Faults met meanwhile wait for this.
+          replace();
+        }
+      }
+    }
+  }
+
+  // After a crash, once no check is left to run or to tell of: completes the report, names what did not run
+  // and ends the process by the first fault. Only the first thread to get here does; others wait for the end.
+  [[noreturn]] void end_crashed_run() {
+    std::unique_lock lock{mutex_};
+    if (std::exchange(ending_, true)) {
+      lock.unlock();
+      while (true) {
+        std::this_thread::sleep_for(std::chrono::hours{1});
+      }
+    }
+    while (true) {
+      if (!queued_.empty()) {
+        lock.unlock();
+        report_queued();
+        lock.lock();
+        continue;
+      }
+      if (run_over_after_crash()) {
+        break;
+      }
+      changed_.wait(lock);
+    }
+    const std::vector<const CheckDescriptor*> not_run = not_started();
+    std::string what = crash_message_;
+    if (settings_.rescue_program && not_run.empty()) {
+      what += "; the checks after it ran in processes of their own";
+    }
+    lock.unlock();
+    if (settings_.on_process_end) {
+      settings_.on_process_end(what, not_run);
+    }
+    trap_->end_process();
+  }
+
  private:
-  // A check listed as running while it runs in this process.
+  // A check running now, with the buffer its output is captured in and the thread that runs it.
+  struct RunningCheck {
+    const CheckDescriptor* check;
+    std::size_t index;
+    const std::string* output;
+    platform::ThreadId thread;
+    std::chrono::steady_clock::time_point started;
+    // Already told failed by a fault; its own end is not told.
+    bool blamed = false;
+  };
+
+  // A check listed as running while it runs.
   class Running {
    public:
-    Running(Pool& pool, const CheckDescriptor& check, const std::string& output) : pool_{pool}, check_{&check} {
+    Running(Pool& pool, const RunningCheck& running) : pool_{pool}, check_{running.check} {
       const std::lock_guard lock{pool_.mutex_};
-      pool_.running_.emplace_back(check_, &output);
+      pool_.running_.push_back(running);
     }
     ~Running() {
       const std::lock_guard lock{pool_.mutex_};
-      std::erase_if(pool_.running_, [this](const auto& entry) { return entry.first == check_; });
+      std::erase_if(pool_.running_, [this](const RunningCheck& entry) { return entry.check == check_; });
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
@@ -235,6 +315,7 @@ class Pool {
       return std::nullopt;
     }
     const std::size_t index = next_++;
+    ++in_flight_;
     queue(Queued::Kind::started, CheckResult{plan_[index].check});
     if (!plan_[index].ignored) {
       watch_.started(index, SlowWatch::Clock::now());
@@ -246,6 +327,12 @@ class Pool {
   void finish(std::size_t index, CheckResult result) {
     const std::lock_guard lock{mutex_};
     watch_.finished(index);
+    if (std::find(blamed_.begin(), blamed_.end(), result.check) != blamed_.end()) {
+      // Told failed already, by the fault of a thread it started.
+      notify_watcher();
+      return;
+    }
+    --in_flight_;
     if (result.outcome == Outcome::failed && settings_.fail_fast) {
       stopping_ = true;
     }
@@ -256,13 +343,101 @@ class Pool {
   // Run serially, the calling thread tells of its own checks and the watcher needs waking only when it waits
   // for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
   void notify_watcher() {
-    if (!serial_ || watcher_idle_) {
+    if (!serial_ || watcher_idle_ || crashed_.load()) {
       changed_.notify_all();
     }
   }
 
   // Under the lock.
   void queue(Queued::Kind kind, CheckResult result) { queued_.push_back(Queued{kind, std::move(result)}); }
+
+  // Under the lock: after a crash, every check has run or been told crashed, or none is to start.
+  [[nodiscard]] bool run_over_after_crash() const {
+    return crashed_.load() && in_flight_ == 0 && (stopping_ || next_ == plan_.size());
+  }
+
+  // Under the lock.
+  [[nodiscard]] std::vector<const CheckDescriptor*> not_started() const {
+    std::vector<const CheckDescriptor*> checks;
+    for (std::size_t index = next_; index < plan_.size(); ++index) {
+      checks.push_back(plan_[index].check);
+    }
+    return checks;
+  }
+
+  // Tells of the checks a fault fails: the one its thread runs or, on a thread a check started, every one
+  // running. Returns how many workers are to take the place of those the fault holds; null where no check is
+  // to blame.
+  std::optional<std::size_t> take_fault(const platform::Fault& fault) {
+    const std::lock_guard lock{mutex_};
+    std::vector<RunningCheck*> blamed;
+    for (RunningCheck& running : running_) {
+      if (running.thread == fault.thread && !running.blamed) {
+        blamed.push_back(&running);
+      }
+    }
+    const bool on_a_worker = !blamed.empty();
+    if (!on_a_worker) {
+      for (RunningCheck& running : running_) {
+        if (!running.blamed) {
+          blamed.push_back(&running);
+        }
+      }
+    }
+    if (blamed.empty()) {
+      return std::nullopt;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const std::string what = "the process received " + platform::describe(fault);
+    std::string names;
+    for (RunningCheck* running : blamed) {
+      running->blamed = true;
+      blamed_.push_back(running->check);
+      --in_flight_;
+      watch_.finished(running->index);
+      CheckResult failed{running->check, Outcome::failed};
+      failed.message = what + " while this check ran";
+      failed.output = *running->output + "note: " + failed.message + "\n";
+      failed.process_end = ProcessEnd::crashed;
+      failed.took = now - running->started;
+      queue(Queued::Kind::finished, std::move(failed));
+      names += names.empty() ? "" : ", ";
+      names += running->check->name;
+    }
+    if (crash_message_.empty()) {
+      crash_message_ = what + " while " + names + " ran";
+    }
+    crashed_.store(true);
+    if (!settings_.rescue_program) {
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    // Without checks to run, only a calling thread that was to report needs one to take its place.
+    if (stopping_) {
+      return calling_thread_works_ ? 1 : 0;
+    }
+    return blamed.size();
+  }
+
+  // Runs checks in place of a thread a fault holds, and ends the run where that thread was to.
+  void replace() {
+    work(calling_thread_works_);
+    if (calling_thread_works_) {
+      end_crashed_run();
+    }
+  }
+
+  // On a new thread of its own, never joined: the process ends by the fault.
+  bool start_replacement() {
+    worker_starting();
+    try {
+      std::thread{[this] { replace(); }}.detach();
+      return true;
+    } catch (const std::system_error&) {
+      worker_not_started();
+      return false;
+    }
+  }
 
   // For a thread that reports while another may too (the serial watcher): one batch after the other, in the
   // order they were taken from the queue.
@@ -297,15 +472,18 @@ class Pool {
     }
   }
 
-  CheckResult execute(const CheckDescriptor& check) {
+  CheckResult execute(std::size_t index, platform::ThreadId thread) {
+    const CheckDescriptor& check = *plan_[index].check;
     CheckResult result{&check};
-    const Running running{*this, check, result.output};
+    const auto started = std::chrono::steady_clock::now();
+    const Running running{*this, {&check, index, &result.output, thread, started}};
     std::optional<Failure> failure;
     std::optional<std::string> abnormal_end;
     bool killed = false;
-    const auto started = std::chrono::steady_clock::now();
-    if (settings_.isolated_program) {
-      ChildAttempt attempt = attempt_in_child(*settings_.isolated_program, check, time_limit_of(check, started));
+    // Once a check has crashed this process, the rest run in processes of their own.
+    const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
+    if (program) {
+      ChildAttempt attempt = attempt_in_child(*program, check, time_limit_of(check, started));
       failure = std::move(attempt.failure);
       abnormal_end = std::move(attempt.abnormal_end);
       result.process_end = attempt.process_end;
@@ -336,8 +514,8 @@ class Pool {
       result.message = "time limit exceeded";
     }
     if (failure) {
-      const std::string report = failure_report(check.name, *failure, hint_due(verdict, *failure),
-                                                settings_.isolated_program.has_value());
+      const std::string report =
+          failure_report(check.name, *failure, hint_due(verdict, *failure), program.has_value());
       if (capture_ != nullptr) {
         result.output += report;
       } else {
@@ -390,8 +568,17 @@ class Pool {
   bool stopping_ = false;
   bool out_of_memory_ = false;
   bool hint_given_ = false;
-  // The checks running now, with the buffers their output is captured in.
-  std::vector<std::pair<const CheckDescriptor*, const std::string*>> running_;
+  std::vector<RunningCheck> running_;
+  // Checks taken and not yet told finished.
+  std::size_t in_flight_ = 0;
+  // Set once, by the rescuing thread.
+  platform::FaultTrap* trap_ = nullptr;
+  bool calling_thread_works_ = false;
+  // A check crashed the process: it goes on without the thread, and ends by the fault.
+  std::atomic<bool> crashed_{false};
+  std::vector<const CheckDescriptor*> blamed_;
+  std::string crash_message_;
+  bool ending_ = false;
   // Serial runs: the watcher waits for no deadline, and is to end.
   bool watcher_idle_ = false;
   bool watching_stopped_ = false;
@@ -440,6 +627,35 @@ class ExitWatch {
   ~ExitWatch() { ending_run.store(nullptr); }
   ExitWatch(const ExitWatch&) = delete;
   ExitWatch& operator=(const ExitWatch&) = delete;
+};
+
+// While checks run in this process: a thread that waits for faults, so that a check that crashes the process
+// fails alone.
+class Rescue {
+ public:
+  explicit Rescue(Pool& pool) {
+    if (!trap_.active()) {
+      return;
+    }
+    try {
+      thread_.emplace([this, &pool] { pool.rescue(trap_); });
+      pool.set_trap(trap_);
+    } catch (const std::system_error&) {
+      // Without the thread, faults end the process as they would have.
+    }
+  }
+  ~Rescue() {
+    if (thread_) {
+      trap_.stop();
+      thread_->join();
+    }
+  }
+  Rescue(const Rescue&) = delete;
+  Rescue& operator=(const Rescue&) = delete;
+
+ private:
+  platform::FaultTrap trap_;
+  std::optional<std::thread> thread_;
 };
 
 // One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
@@ -491,13 +707,18 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
   Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
   std::optional<ExitWatch> exit_watch;
+  std::optional<Rescue> rescue;
   if (!settings.isolated_program) {
     exit_watch.emplace(pool);
+    rescue.emplace(pool);
   }
   std::vector<std::thread> threads;
   threads.reserve(wanted);
   if (wanted == 1) {
     run_serially(pool, settings, events);
+    if (pool.crashed()) {
+      pool.end_crashed_run();
+    }
     return;
   }
   try {
@@ -513,6 +734,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
       threads.push_back(std::move(started).value());
     }
     if (threads.empty()) {
+      pool.calling_thread_works();
       pool.worker_starting();
       pool.work(true);
     } else {
@@ -521,6 +743,10 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   } catch (const std::bad_alloc&) {
     // The workers that did start still have to be joined before this can be told.
     pool.stop_for_lack_of_memory();
+  }
+  if (pool.crashed()) {
+    // Threads the fault holds are never joined.
+    pool.end_crashed_run();
   }
   for (std::thread& thread : threads) {
     thread.join();

@@ -57,10 +57,14 @@ struct EngineSettings {
   /// The program whose child processes run the checks, one each, so that a check that crashes or ends its
   /// process fails alone; empty: the checks run in this process.
   std::optional<std::string> isolated_program{};
-  /// Checks run in this process and one of them (or a thread it started) calls exit or quick_exit: the
-  /// checks that were running have been told failed, and this is to complete the report, saying `why` and
-  /// naming the checks that did not run. The process then ends with status 101.
-  std::function<void(std::string_view why, std::span<const CheckDescriptor* const> not_run)> on_process_end{};
+  /// Checks run in this process: once one of them has crashed it, the program whose child processes run the
+  /// checks not yet started, one each; empty: those are not run.
+  std::optional<std::string> rescue_program{};
+  /// Checks run in this process and one of them (or a thread it started) called exit or quick_exit, or crashed
+  /// it: the checks that were running have been told failed, and this is to complete the report, saying
+  /// `what` happened and naming the checks that did not run. The process then ends, with status 101 after an
+  /// exit, by its fault after a crash.
+  std::function<void(std::string_view what, std::span<const CheckDescriptor* const> not_run)> on_process_end{};
 };
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have

@@ -72,29 +72,12 @@ class RecordReader {
   bool ok_ = true;
 };
 
-std::string hexadecimal(std::uint32_t code) {
-  char digits[8];
-  const auto [end, problem] = std::to_chars(std::begin(digits), std::end(digits), code, 16);
-  (void)problem;
-  std::string text{"0x"};
-  for (const char* at = digits; at != end; ++at) {
-    text += static_cast<char>(*at >= 'a' ? *at - 'a' + 'A' : *at);
-  }
-  return text;
-}
-
-// With the name of the signal or exception where it is known: "signal 11 (SIGSEGV)".
-std::string named(std::string number, std::string_view name) {
-  return name.empty() ? number : number + " (" + std::string{name} + ")";
-}
-
 std::string abnormal_end(const platform::ExitStatus& status) {
   switch (status.kind) {
     case platform::ExitStatus::Kind::signal:
-      return "child process exited with signal " +
-             named(std::to_string(status.code), platform::signal_name(status.code));
+      return "child process exited with signal " + platform::signal_text(status.code);
     case platform::ExitStatus::Kind::exception:
-      return "got unexpected return code " + named(hexadecimal(status.code), platform::exception_name(status.code));
+      return "got unexpected return code " + platform::exception_text(status.code);
     case platform::ExitStatus::Kind::exited:
       break;
   }

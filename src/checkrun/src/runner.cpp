@@ -98,15 +98,15 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   reporter->run_start(selection.checks.size(), seed);
   console.flush();
   detail::EngineSettings engine{threads.value(), options.capture, options.fail_fast, options.time_limits};
-  // A check ended the process: the report is completed all the same, and the checks it cut off named.
-  engine.on_process_end = [&](std::string_view why, std::span<const CheckDescriptor* const> not_run) {
+  // A check ended or crashed the process: the report is completed all the same, and the checks it cut off named.
+  engine.on_process_end = [&](std::string_view what, std::span<const CheckDescriptor* const> not_run) {
     totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     reporter->run_end(totals);
     console.flush();
     if (logfile) {
       static_cast<void>(logfile->close());
     }
-    std::string message = "error: " + std::string{why} + " before the run was over";
+    std::string message = "error: " + std::string{what};
     if (!not_run.empty()) {
       message += "; not run:";
       for (const CheckDescriptor* check : not_run) {
@@ -118,6 +118,8 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   };
   if (options.isolate.value_or(settings.isolate)) {
     engine.isolated_program = platform::own_executable(program);
+  } else {
+    engine.rescue_program = platform::own_executable(program);
   }
   detail::run_checks(selection.checks, engine, recorder);
   totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

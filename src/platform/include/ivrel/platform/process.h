@@ -31,6 +31,9 @@ struct ExitStatus {
 /// The usual name of a signal ("SIGSEGV"), or of an exception code ("access violation"); empty when unknown.
 [[nodiscard]] std::string_view signal_name(std::uint32_t signal) noexcept;
 [[nodiscard]] std::string_view exception_name(std::uint32_t code) noexcept;
+/// With the number: "11 (SIGSEGV)"; "0xC0000005 (access violation)", as exit codes are written.
+[[nodiscard]] std::string signal_text(std::uint32_t signal);
+[[nodiscard]] std::string exception_text(std::uint32_t code);
 
 /// A child to start: the program and its arguments (item 0 included), all UTF-8, and one environment setting
 /// added to the parent's, through which the child finds its record channel (see `take_child_role`).
