@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "ivrel/platform/descriptor_capture.h"
 #include "ivrel/platform/faults.h"
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
@@ -17,6 +18,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <io.h>
 #else
 #include <unistd.h>
 #endif
@@ -92,6 +94,39 @@ int trapped(std::string_view fault) {
   return 0;
 }
 
+// Writes by every route under a descriptor capture, then shows what each party collected.
+int captured() {
+  std::error_code error;
+  const auto capture = platform::DescriptorCapture::start(error);
+  if (!capture) {
+    std::cout << "not captured: " << error.message() << std::endl;
+    return 1;
+  }
+  const bool written = capture->write(platform::Stream::out, "the report\n");
+  platform::Collected first;
+  platform::Collected second;
+  capture->join(first);
+  // Flushed here, as C libraries buffer a pipe differently; "both" below waits for `leave` to flush it.
+  std::printf("printf\n");
+  std::fflush(stdout);
+  constexpr char text[] = "write\n";
+#ifdef _WIN32
+  ::_write(2, text, sizeof text - 1);
+#else
+  static_cast<void>(::write(2, text, sizeof text - 1));
+#endif
+  std::thread{[] { std::cout << "thread" << std::endl; }}.join();
+  capture->join(second);
+  std::printf("both\n");
+  capture->leave(second);
+  capture->leave(first);
+  std::printf("nobody\n");
+  const std::string unclaimed = capture->stop();
+  std::cout << "written " << written << "\nfirst [" << first.alone << "|" << first.shared << "]\nsecond ["
+            << second.alone << "|" << second.shared << "]\nunclaimed [" << unclaimed << "]" << std::endl;
+  return 0;
+}
+
 // Another copy of this program left running: it holds the output pipe, and says "late" into it half a second
 // on, unless it was ended first.
 void leave_a_sleeper(const char* self) {
@@ -137,6 +172,9 @@ int main(int argc, char** argv) {
   if (what == "crash") {
     std::cout << "before" << std::endl;
     write_to_nowhere();
+  }
+  if (what == "capture") {
+    return captured();
   }
   if (what == "trap") {
     return trapped(argc > 2 ? argv[2] : "");

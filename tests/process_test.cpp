@@ -87,6 +87,18 @@ TEST(FaultTrap, TellsOfTheFaultThenTheProcessEndsByIt) {
   }
 }
 
+// Every route to the standard descriptors is collected for whoever was joined, alone or together, and the
+// process's own writes still reach the stream as it was.
+TEST(DescriptorCapture, CollectsEveryRouteForWhoeverIsJoined) {
+  const platform::ChildRun ran = run({"capture"});
+  EXPECT_EQ(ran.output,
+            "the report\n"
+            "written 1\n"
+            "first [printf\nwrite\nthread\n|both\n]\n"
+            "second [|both\n]\n"
+            "unclaimed [nobody\n]\n");
+}
+
 TEST(FaultTrap, DescribesSignalsAndExceptions) {
   EXPECT_EQ(platform::describe({.code = 11}), "signal 11 (SIGSEGV)");
   EXPECT_EQ(platform::describe({.code = 0xC0000094, .exception = true}),

@@ -5,6 +5,8 @@
 
 #include "ivrel/text/utf8.h"
 
+#include "write_handle.h"
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -89,7 +91,11 @@ std::vector<std::string> arguments(int argc, char** argv) {
 bool write(Stream stream, std::string_view text) {
   // Whatever the C runtime buffered must come first.
   std::fflush(stream == Stream::out ? stdout : stderr);
-  const HANDLE h = handle(stream);
+  return write_to_handle(handle(stream), text);
+}
+
+bool write_to_handle(void* stream_handle, std::string_view text) {
+  const HANDLE h = stream_handle;
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
   if (is_console(h)) {
     const std::u16string wide = to_utf16(text);

@@ -15,7 +15,7 @@ void StreamOutput::flush() {
     return;
   }
   errno = 0;
-  if (!platform::write(stream_, pending_)) {
+  if (!(capture_ != nullptr ? capture_->write(stream_, pending_) : platform::write(stream_, pending_))) {
     error_ = last_error();
   }
   pending_.clear();

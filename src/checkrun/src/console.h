@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/descriptor_capture.h"
 
 namespace checkrun::detail {
 
@@ -23,7 +24,9 @@ class Output {
 /// until `flush`. After the first error it writes nothing more and keeps that error.
 class StreamOutput final : public Output {
  public:
-  explicit StreamOutput(platform::Stream stream) : stream_{stream} {}
+  /// Through `capture`, where the stream led before it, when given.
+  explicit StreamOutput(platform::Stream stream, platform::DescriptorCapture* capture = nullptr)
+      : stream_{stream}, capture_{capture} {}
   void write(std::string_view text) override;
   void flush() override;
   /// The first write error, if any.
@@ -31,6 +34,7 @@ class StreamOutput final : public Output {
 
  private:
   platform::Stream stream_;
+  platform::DescriptorCapture* capture_;
   std::string pending_;
   std::optional<std::error_code> error_{};
 };

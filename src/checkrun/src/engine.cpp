@@ -47,6 +47,39 @@ class CaptureScope {
   OutputCapture* capture_;
 };
 
+// The calling thread's check is a party of the descriptor capture while this lives.
+class DescriptorScope {
+ public:
+  DescriptorScope(platform::DescriptorCapture* capture, platform::Collected& collected)
+      : capture_{capture}, collected_{collected} {
+    if (capture_ != nullptr) {
+      capture_->join(collected_);
+    }
+  }
+  ~DescriptorScope() {
+    if (capture_ != nullptr) {
+      capture_->leave(collected_);
+    }
+  }
+  DescriptorScope(const DescriptorScope&) = delete;
+  DescriptorScope& operator=(const DescriptorScope&) = delete;
+
+ private:
+  platform::DescriptorCapture* capture_;
+  platform::Collected& collected_;
+};
+
+// A check's bytes written past its streams; those written while other checks ran too come under a heading, as
+// they may be any of theirs.
+std::string written_text(const platform::Collected& written) {
+  std::string text = written.alone;
+  if (!written.shared.empty()) {
+    text += "---- written while other checks ran too ----\n";
+    text += written.shared;
+  }
+  return text;
+}
+
 // Only a mutex and a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on
 // MinGW's libstdc++ 12.
 class Pool {
@@ -196,7 +229,7 @@ class Pool {
       if (!running.blamed) {
         CheckResult failed{running.check, Outcome::failed};
         failed.message = why + " while this check ran";
-        failed.output = *running.output + "note: " + failed.message + "\n";
+        failed.output = *running.output + collect(running) + "note: " + failed.message + "\n";
         failed.process_end = ProcessEnd::exited;
         queue(Queued::Kind::finished, std::move(failed));
       }
@@ -277,6 +310,8 @@ class Pool {
     const CheckDescriptor* check;
     std::size_t index;
     const std::string* output;
+    // What it wrote to the standard descriptors, where they are captured.
+    platform::Collected* written;
     platform::ThreadId thread;
     std::chrono::steady_clock::time_point started;
     // Already told failed by a fault; its own end is not told.
@@ -351,6 +386,15 @@ class Pool {
   // Under the lock.
   void queue(Queued::Kind kind, CheckResult result) { queued_.push_back(Queued{kind, std::move(result)}); }
 
+  // What a check that will not finish wrote to the standard descriptors so far.
+  std::string collect(const RunningCheck& running) {
+    if (settings_.descriptors == nullptr) {
+      return {};
+    }
+    settings_.descriptors->leave(*running.written);
+    return written_text(*running.written);
+  }
+
   // Under the lock: after a crash, every check has run or been told crashed, or none is to start.
   [[nodiscard]] bool run_over_after_crash() const {
     return crashed_.load() && in_flight_ == 0 && (stopping_ || next_ == plan_.size());
@@ -397,7 +441,7 @@ class Pool {
       watch_.finished(running->index);
       CheckResult failed{running->check, Outcome::failed};
       failed.message = what + " while this check ran";
-      failed.output = *running->output + "note: " + failed.message + "\n";
+      failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
       failed.process_end = ProcessEnd::crashed;
       failed.took = now - running->started;
       queue(Queued::Kind::finished, std::move(failed));
@@ -476,7 +520,8 @@ class Pool {
     const CheckDescriptor& check = *plan_[index].check;
     CheckResult result{&check};
     const auto started = std::chrono::steady_clock::now();
-    const Running running{*this, {&check, index, &result.output, thread, started}};
+    platform::Collected written;
+    const Running running{*this, {&check, index, &result.output, &written, thread, started}};
     std::optional<Failure> failure;
     std::optional<std::string> abnormal_end;
     bool killed = false;
@@ -496,8 +541,10 @@ class Pool {
     } else {
       // Detached on every way out, so that no route is left to a buffer that is gone.
       const CaptureScope scope{capture_, result.output};
+      const DescriptorScope descriptors{settings_.descriptors, written};
       failure = attempt_check(check);
     }
+    result.output += written_text(written);
     result.took = std::chrono::steady_clock::now() - started;
     streams_.restore();
     // A child that did not report failed whatever the check expected: it never got to say.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "ivrel/platform/descriptor_capture.h"
+
 #include "check_result.h"
 #include "check_time.h"
 #include "result.h"
@@ -57,6 +59,9 @@ struct EngineSettings {
   /// The program whose child processes run the checks, one each, so that a check that crashes or ends its
   /// process fails alone; empty: the checks run in this process.
   std::optional<std::string> isolated_program{};
+  /// Checks run in this process: what they write to the standard descriptors past their streams (printf, write,
+  /// programs they start) is collected here, each check's with it; null: it goes where it goes.
+  platform::DescriptorCapture* descriptors = nullptr;
   /// Checks run in this process: once one of them has crashed it, the program whose child processes run the
   /// checks not yet started, one each; empty: those are not run.
   std::optional<std::string> rescue_program{};

@@ -47,7 +47,8 @@ void Recorder::workers_short(std::size_t started, std::size_t wanted, std::strin
     warning += "started only " + std::to_string(started) + " of " + std::to_string(wanted) + " worker threads (" +
                std::string{reason} + "); the checks run on " + std::to_string(started) + "\n";
   }
-  write_stderr(warning);
+  errors_.write(warning);
+  errors_.flush();
 }
 
 }  // namespace checkrun::detail

@@ -8,12 +8,18 @@
 namespace checkrun::detail {
 
 /// Takes the engine's events: counts them into the totals, logs them, and has the reporter show them at once;
-/// warns on standard error when workers are short.
+/// warns on `errors` when workers are short.
 class Recorder final : public EngineEvents {
  public:
   /// All references must outlive the recorder; `logfile` may be null.
-  Recorder(Reporter& reporter, Console& console, Logfile* logfile, RunTotals& totals, bool keep_successes)
-      : reporter_{reporter}, console_{console}, logfile_{logfile}, totals_{totals}, keep_successes_{keep_successes} {}
+  Recorder(Reporter& reporter, Console& console, Output& errors, Logfile* logfile, RunTotals& totals,
+           bool keep_successes)
+      : reporter_{reporter},
+        console_{console},
+        errors_{errors},
+        logfile_{logfile},
+        totals_{totals},
+        keep_successes_{keep_successes} {}
 
   void check_started(const CheckDescriptor& check) override;
   void check_slow(const CheckDescriptor& check) override;
@@ -23,6 +29,7 @@ class Recorder final : public EngineEvents {
  private:
   Reporter& reporter_;
   Console& console_;
+  Output& errors_;
   Logfile* logfile_;
   RunTotals& totals_;
   bool keep_successes_;

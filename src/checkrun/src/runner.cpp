@@ -1,6 +1,7 @@
 #include "ivrel/checkrun/runner.h"
 
 #include <chrono>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -57,7 +58,7 @@ std::string suite_name(std::string_view program) {
 }
 
 int run_checks_and_report(const detail::Options& options, const RunSettings& settings, const detail::Environment& env,
-                          std::string_view program, detail::Selection selection, detail::StreamOutput& out) {
+                          std::string_view program, detail::Selection selection) {
   const auto threads =
       detail::resolve_thread_count(options.test_threads, env.test_threads, std::thread::hardware_concurrency());
   if (!threads.ok()) {
@@ -87,12 +88,23 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     logfile.emplace(std::move(opened).value());
   }
 
+  const bool isolated = options.isolate.value_or(settings.isolate);
+  // Run in this process, what the checks write past their streams (printf, write, programs they start) is
+  // theirs, and the report keeps standard output to itself. Where that cannot be, their bytes go where they
+  // would.
+  std::unique_ptr<platform::DescriptorCapture> descriptors;
+  if (options.capture && !isolated) {
+    std::error_code not_captured;
+    descriptors = platform::DescriptorCapture::start(not_captured);
+  }
+  detail::StreamOutput out{platform::Stream::out, descriptors.get()};
+  detail::StreamOutput errors{platform::Stream::err, descriptors.get()};
   detail::Console console{out, colored};
   const auto reporter = detail::make_reporter(
       options.format, {serial, options.show_output, options.time_limits, suite_name(program)}, console);
   detail::RunTotals totals;
   totals.filtered_out = selection.filtered_out;
-  detail::Recorder recorder{*reporter, console, logfile ? &*logfile : nullptr, totals, options.show_output};
+  detail::Recorder recorder{*reporter, console, errors, logfile ? &*logfile : nullptr, totals, options.show_output};
 
   const auto started = std::chrono::steady_clock::now();
   reporter->run_start(selection.checks.size(), seed);
@@ -114,14 +126,26 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
         message += check->name;
       }
     }
-    detail::write_stderr(message + "\n");
+    errors.write(message + "\n");
+    errors.flush();
   };
-  if (options.isolate.value_or(settings.isolate)) {
+  engine.descriptors = descriptors.get();
+  if (isolated) {
     engine.isolated_program = platform::own_executable(program);
   } else {
     engine.rescue_program = platform::own_executable(program);
   }
   detail::run_checks(selection.checks, engine, recorder);
+  if (descriptors) {
+    // Bytes of threads that checks left running, say: no check's, and not the report's.
+    if (const std::string unclaimed = descriptors->stop(); !unclaimed.empty()) {
+      errors.write("---- written to the standard streams while no check ran ----\n" + unclaimed);
+      if (!unclaimed.ends_with('\n')) {
+        errors.write("\n");
+      }
+      errors.flush();
+    }
+  }
   totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   reporter->run_end(totals);
   console.flush();
@@ -171,7 +195,7 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     console.flush();
     return out.error() ? output_failure(io_error, out) : success_status;
   }
-  return run_checks_and_report(options, settings, env, program, std::move(selection), out);
+  return run_checks_and_report(options, settings, env, program, std::move(selection));
 }
 
 // A machine's limit, not a fault of the checks; said without allocating.

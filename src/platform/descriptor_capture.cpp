@@ -1,0 +1,366 @@
+#include "ivrel/platform/descriptor_capture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include "write_handle.h"
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Who the bytes read go to, and the reading under one lock, so that whoever holds the lock with the pipe drained
+// has everything written before it took the lock. The systems differ only in how the pipe is drained.
+class Parties {
+ public:
+  virtual ~Parties() = default;
+
+  void join(Collected& collected) {
+    std::fflush(stdout);
+    const std::lock_guard lock{mutex_};
+    drain();
+    joined_.push_back(&collected);
+  }
+
+  void leave(Collected& collected) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::lock_guard lock{mutex_};
+    drain();
+    std::erase(joined_, &collected);
+  }
+
+ protected:
+  // Under the lock: reads what the pipe holds, handing it to `distribute`.
+  virtual void drain() = 0;
+
+  void drain_now() {
+    const std::lock_guard lock{mutex_};
+    drain();
+  }
+
+  void distribute(std::string_view bytes) {
+    if (joined_.empty()) {
+      unclaimed_ += bytes;
+    } else if (joined_.size() == 1) {
+      joined_.front()->alone += bytes;
+    } else {
+      for (Collected* collected : joined_) {
+        collected->shared += bytes;
+      }
+    }
+  }
+
+  // The last bytes, all unclaimed.
+  std::string take_unclaimed() {
+    const std::lock_guard lock{mutex_};
+    joined_.clear();
+    drain();
+    return std::exchange(unclaimed_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Collected*> joined_;
+  std::string unclaimed_;
+};
+
+}  // namespace
+
+#ifdef _WIN32
+
+// The C runtime's descriptors 1 and 2 and the process's standard handles lead into a pipe. An anonymous pipe
+// cannot be waited on with a time limit, so the reader looks at it every few milliseconds, and only reads what
+// is there, under the lock: whoever holds the lock with the pipe empty has everything written before.
+class DescriptorCapture::Impl final : public Parties {
+ public:
+  std::error_code take_over() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Copies, as moving the descriptors closes the handles behind them, which are the standard handles.
+    out_handle_ = copy_of(::GetStdHandle(STD_OUTPUT_HANDLE));
+    err_handle_ = copy_of(::GetStdHandle(STD_ERROR_HANDLE));
+    out_copy_ = ::_dup(1);
+    err_copy_ = ::_dup(2);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    if (out_handle_ == nullptr || err_handle_ == nullptr || out_copy_ < 0 || err_copy_ < 0 ||
+        ::CreatePipe(&read_end_, &write_end_, &inherited, 1U << 20) == 0) {
+      return std::make_error_code(std::errc::io_error);
+    }
+    ::SetHandleInformation(read_end_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE for_runtime = nullptr;
+    stop_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (stop_ == nullptr || ::DuplicateHandle(::GetCurrentProcess(), write_end_, ::GetCurrentProcess(), &for_runtime, 0,
+                                              FALSE, DUPLICATE_SAME_ACCESS) == 0) {
+      return std::make_error_code(std::errc::io_error);
+    }
+    const int pipe_descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(for_runtime), _O_WRONLY | _O_BINARY);
+    if (pipe_descriptor < 0) {
+      ::CloseHandle(for_runtime);
+      return std::make_error_code(std::errc::io_error);
+    }
+    try {
+      reader_ = std::thread{[this] { read_until_stopped(); }};
+    } catch (const std::system_error& error) {
+      ::_close(pipe_descriptor);
+      return error.code();
+    }
+    ::_dup2(pipe_descriptor, 1);
+    ::_dup2(pipe_descriptor, 2);
+    ::_close(pipe_descriptor);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, write_end_);
+    ::SetStdHandle(STD_ERROR_HANDLE, write_end_);
+    return {};
+  }
+
+  ~Impl() override {
+    static_cast<void>(stop());
+    for (const int descriptor : {out_copy_, err_copy_}) {
+      if (descriptor >= 0) {
+        ::_close(descriptor);
+      }
+    }
+    for (HANDLE handle : {read_end_, write_end_, stop_, out_handle_, err_handle_}) {
+      if (handle != nullptr) {
+        ::CloseHandle(handle);
+      }
+    }
+  }
+
+  std::string stop() {
+    if (!reader_.joinable()) {
+      return {};
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_dup2(out_copy_, 1);
+    ::_dup2(err_copy_, 2);
+    ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(1)));
+    ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(2)));
+    ::SetEvent(stop_);
+    reader_.join();
+    return take_unclaimed();
+  }
+
+  bool write(Stream stream, std::string_view text) {
+    return write_to_handle(stream == Stream::out ? out_handle_ : err_handle_, text);
+  }
+
+
+ private:
+  static HANDLE copy_of(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        ::DuplicateHandle(::GetCurrentProcess(), handle, ::GetCurrentProcess(), &copy, 0, FALSE,
+                          DUPLICATE_SAME_ACCESS) == 0) {
+      return nullptr;
+    }
+    return copy;
+  }
+
+  void read_until_stopped() {
+    while (::WaitForSingleObject(stop_, 5) == WAIT_TIMEOUT) {
+      drain_now();
+    }
+  }
+
+  void drain() override {
+    char buffer[65536];
+    DWORD available = 0;
+    while (::PeekNamedPipe(read_end_, nullptr, 0, nullptr, &available, nullptr) != 0 && available > 0) {
+      DWORD got = 0;
+      if (::ReadFile(read_end_, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) == 0 || got == 0) {
+        return;
+      }
+      distribute({buffer, got});
+    }
+  }
+
+
+  HANDLE out_handle_ = nullptr;
+  HANDLE err_handle_ = nullptr;
+  int out_copy_ = -1;
+  int err_copy_ = -1;
+  HANDLE read_end_ = nullptr;
+  HANDLE write_end_ = nullptr;
+  HANDLE stop_ = nullptr;
+  std::thread reader_;
+};
+
+#else
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int value) : value_{value} {}
+  ~Descriptor() {
+    if (value_ >= 0) {
+      ::close(value_);
+    }
+  }
+  Descriptor(Descriptor&& other) noexcept : value_{std::exchange(other.value_, -1)} {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    std::swap(value_, other.value_);
+    return *this;
+  }
+  [[nodiscard]] int get() const { return value_; }
+  [[nodiscard]] bool valid() const { return value_ >= 0; }
+
+ private:
+  int value_ = -1;
+};
+
+// A copy of `descriptor` numbered above the standard three, not passed on to programs started.
+Descriptor copy_of(int descriptor) { return Descriptor{::fcntl(descriptor, F_DUPFD_CLOEXEC, 3)}; }
+
+bool make_pipe(Descriptor& read_end, Descriptor& write_end) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    return false;
+  }
+  read_end = Descriptor{ends[0]};
+  write_end = Descriptor{ends[1]};
+  return true;
+}
+
+}  // namespace
+
+class DescriptorCapture::Impl final : public Parties {
+ public:
+  // The descriptors are taken over only once everything that can fail has succeeded.
+  std::error_code take_over() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    out_copy_ = copy_of(STDOUT_FILENO);
+    err_copy_ = copy_of(STDERR_FILENO);
+    Descriptor write_end;
+    if (!out_copy_.valid() || !err_copy_.valid() || !make_pipe(read_end_, write_end) ||
+        !make_pipe(stop_read_, stop_write_) || ::fcntl(read_end_.get(), F_SETFL, O_NONBLOCK) != 0) {
+      return last_error();
+    }
+    try {
+      reader_ = std::thread{[this] { read_until_stopped(); }};
+    } catch (const std::system_error& error) {
+      return error.code();
+    }
+    ::dup2(write_end.get(), STDOUT_FILENO);
+    ::dup2(write_end.get(), STDERR_FILENO);
+    return {};
+  }
+
+  ~Impl() override { static_cast<void>(stop()); }
+
+  std::string stop() {
+    if (!reader_.joinable()) {
+      return {};
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(out_copy_.get(), STDOUT_FILENO);
+    ::dup2(err_copy_.get(), STDERR_FILENO);
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(stop_write_.get(), &byte, 1);
+    reader_.join();
+    return take_unclaimed();
+  }
+
+  bool write(Stream stream, std::string_view text) {
+    const int descriptor = stream == Stream::out ? out_copy_.get() : err_copy_.get();
+    while (!text.empty()) {
+      const auto written = ::write(descriptor, text.data(), text.size());
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        return false;
+      }
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+  }
+
+
+ private:
+  void read_until_stopped() {
+    pollfd watched[2] = {{read_end_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
+    while (true) {
+      if (::poll(watched, 2, -1) < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return;
+      }
+      if (watched[1].revents != 0) {
+        return;
+      }
+      drain_now();
+    }
+  }
+
+  void drain() override {
+    char buffer[65536];
+    while (true) {
+      const auto got = ::read(read_end_.get(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got <= 0) {
+        return;
+      }
+      distribute({buffer, static_cast<std::size_t>(got)});
+    }
+  }
+
+
+  Descriptor out_copy_;
+  Descriptor err_copy_;
+  Descriptor read_end_;
+  Descriptor stop_read_;
+  Descriptor stop_write_;
+  std::thread reader_;
+};
+
+#endif
+
+std::unique_ptr<DescriptorCapture> DescriptorCapture::start(std::error_code& error) {
+  auto impl = std::make_unique<Impl>();
+  error = impl->take_over();
+  if (error) {
+    return nullptr;
+  }
+  return std::unique_ptr<DescriptorCapture>{new DescriptorCapture{std::move(impl)}};
+}
+
+bool DescriptorCapture::write(Stream stream, std::string_view text) { return impl_->write(stream, text); }
+void DescriptorCapture::join(Collected& collected) { impl_->join(collected); }
+void DescriptorCapture::leave(Collected& collected) { impl_->leave(collected); }
+std::string DescriptorCapture::stop() { return impl_->stop(); }
+
+DescriptorCapture::DescriptorCapture(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
+DescriptorCapture::~DescriptorCapture() = default;
+
+}  // namespace platform

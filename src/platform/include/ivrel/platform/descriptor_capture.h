@@ -1,0 +1,53 @@
+// What a process writes to its standard output and error by any route (C stdio, write, a thread it starts, a
+// program it starts), collected while it runs code that is not its own, so that its own report keeps a stream to
+// itself.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "ivrel/platform/console.h"
+
+namespace platform {
+
+/// Bytes collected for one party joined to a capture.
+struct Collected {
+  /// Written while it was the only party joined.
+  std::string alone;
+  /// Written while others were joined too: whose they are cannot be told.
+  std::string shared;
+};
+
+/// While alive, descriptors 1 and 2 lead into a pipe that a thread of its own reads, and the bytes go to the
+/// parties joined at the time they are read. On Windows, the C runtime's descriptors and the standard handles.
+class DescriptorCapture {
+ public:
+  /// Takes the two descriptors over; null, with the system's error, where it cannot.
+  [[nodiscard]] static std::unique_ptr<DescriptorCapture> start(std::error_code& error);
+  /// Gives the descriptors back, as `stop` does.
+  ~DescriptorCapture();
+  DescriptorCapture(const DescriptorCapture&) = delete;
+  DescriptorCapture& operator=(const DescriptorCapture&) = delete;
+  DescriptorCapture(DescriptorCapture&&) = delete;
+  DescriptorCapture& operator=(DescriptorCapture&&) = delete;
+
+  /// Writes `text` completely to where `stream` led before the capture; false when it could not be written.
+  [[nodiscard]] bool write(Stream stream, std::string_view text);
+
+  /// Bytes written from now on go to `collected`, until `leave`; what was written before goes elsewhere.
+  void join(Collected& collected);
+  /// Takes in what has been written so far, then collects no more into `collected`.
+  void leave(Collected& collected);
+  /// Gives the descriptors back and returns what was written while no party was joined. `write` still works.
+  [[nodiscard]] std::string stop();
+
+  class Impl;
+
+ private:
+  explicit DescriptorCapture(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
