@@ -23,10 +23,26 @@
 #include <poll.h>
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <stdio_ext.h>
+#endif
 
 namespace platform {
 
 namespace {
+
+// What the C library holds for descriptors 1 and 2 goes into the pipe. Where the library tells how much it holds,
+// an empty buffer costs no lock: workers ending checks at once would contend for the streams' locks.
+void flush_c_streams() {
+  for (std::FILE* stream : {stdout, stderr}) {
+#if defined(__GLIBC__)
+    if (__fpending(stream) == 0) {
+      continue;
+    }
+#endif
+    std::fflush(stream);
+  }
+}
 
 // Who the bytes read go to, and the reading under one lock, so that whoever holds the lock with the pipe drained
 // has everything written before it took the lock. The systems differ only in how the pipe is drained.
@@ -34,24 +50,33 @@ class Parties {
  public:
   virtual ~Parties() = default;
 
+  // Bytes already in the pipe may come to `collected`: drained here, they would cost every check a read.
   void join(Collected& collected) {
-    std::fflush(stdout);
     const std::lock_guard lock{mutex_};
-    drain();
     joined_.push_back(&collected);
   }
 
+  // Read under the lock, as the reader reads, so that the bytes are handed on in the order they were written.
   void leave(Collected& collected) {
-    std::fflush(stdout);
-    std::fflush(stderr);
+    flush_c_streams();
     const std::lock_guard lock{mutex_};
     drain();
     std::erase(joined_, &collected);
   }
 
  protected:
-  // Under the lock: reads what the pipe holds, handing it to `distribute`.
-  virtual void drain() = 0;
+  static constexpr std::size_t chunk = 65536;
+
+  // What the pipe holds now, up to `size` bytes; 0 when it holds nothing.
+  virtual std::size_t read_available(char* buffer, std::size_t size) = 0;
+
+  // Under the lock.
+  void drain() {
+    char buffer[chunk];
+    while (const std::size_t got = read_available(buffer, sizeof buffer)) {
+      distribute({buffer, got});
+    }
+  }
 
   void drain_now() {
     const std::lock_guard lock{mutex_};
@@ -183,18 +208,16 @@ class DescriptorCapture::Impl final : public Parties {
     }
   }
 
-  void drain() override {
-    char buffer[65536];
+  std::size_t read_available(char* buffer, std::size_t size) override {
     DWORD available = 0;
-    while (::PeekNamedPipe(read_end_, nullptr, 0, nullptr, &available, nullptr) != 0 && available > 0) {
-      DWORD got = 0;
-      if (::ReadFile(read_end_, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) == 0 || got == 0) {
-        return;
-      }
-      distribute({buffer, got});
+    DWORD got = 0;
+    if (::PeekNamedPipe(read_end_, nullptr, 0, nullptr, &available, nullptr) == 0 || available == 0 ||
+        ::ReadFile(read_end_, buffer, static_cast<DWORD>(std::min<std::size_t>(available, size)), &got, nullptr) ==
+            0) {
+      return 0;
     }
+    return got;
   }
-
 
   HANDLE out_handle_ = nullptr;
   HANDLE err_handle_ = nullptr;
@@ -321,20 +344,15 @@ class DescriptorCapture::Impl final : public Parties {
     }
   }
 
-  void drain() override {
-    char buffer[65536];
+  std::size_t read_available(char* buffer, std::size_t size) override {
     while (true) {
-      const auto got = ::read(read_end_.get(), buffer, sizeof buffer);
+      const auto got = ::read(read_end_.get(), buffer, size);
       if (got < 0 && errno == EINTR) {
         continue;
       }
-      if (got <= 0) {
-        return;
-      }
-      distribute({buffer, static_cast<std::size_t>(got)});
+      return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
   }
-
 
   Descriptor out_copy_;
   Descriptor err_copy_;

@@ -366,7 +366,8 @@ FaultTrap::ThreadGuard::ThreadGuard() {
     return;
   }
   constexpr std::size_t size = 64 * 1024;
-  stack_ = std::make_unique<char[]>(size);
+  // Left unwritten: its pages cost nothing until a fault needs them.
+  stack_ = std::make_unique_for_overwrite<char[]>(size);
   stack_t stack{};
   stack.ss_sp = stack_.get();
   stack.ss_size = size;

@@ -36,7 +36,7 @@ class DescriptorCapture {
   /// Writes `text` completely to where `stream` led before the capture; false when it could not be written.
   [[nodiscard]] bool write(Stream stream, std::string_view text);
 
-  /// Bytes written from now on go to `collected`, until `leave`; what was written before goes elsewhere.
+  /// Bytes read from now on go to `collected` too, until `leave`.
   void join(Collected& collected);
   /// Takes in what has been written so far, then collects no more into `collected`.
   void leave(Collected& collected);
