@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -56,6 +58,57 @@ TEST(RunChild, HowItEnded) {
 #endif
   EXPECT_EQ(run({"exit", "7"}).status, (platform::ExitStatus{platform::ExitStatus::Kind::exited, 7}));
   EXPECT_EQ(run({"exit", "0"}).record, "");
+}
+
+// Children forked from a server copy of this process: what they wrote, how they ended, killed at the deadline.
+TEST(ForkServer, ChildrenAreCopiesThatEndAsRunChildsDo) {
+  const auto server = platform::ForkServer::start([](const platform::ChildRole& role) {
+    if (role.value == "crash") {
+      volatile int* nowhere = nullptr;
+      *nowhere = 1;
+    }
+    if (role.value == "sleep") {
+      std::this_thread::sleep_for(std::chrono::seconds{60});
+    }
+    std::printf("out of %s\n", role.value.c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "err\n");
+    if (!platform::write_record(role.channel, "record of " + role.value)) {
+      return 3;
+    }
+    return role.value == "seven" ? 7 : 0;
+  });
+#if defined(__linux__)
+  if (!server) {
+    GTEST_SKIP() << "no fork server here (a sanitizer's build)";
+  }
+#else
+  ASSERT_EQ(server, nullptr);
+  return;
+#endif
+  using Kind = platform::ExitStatus::Kind;
+  struct Case {
+    std::string value;
+    std::string output;
+    std::string record;
+    platform::ExitStatus status;
+    bool killed = false;
+  };
+  const Case cases[] = {
+      {"wörld", "out of wörld\nerr\n", "record of wörld", {}},
+      {"seven", "out of seven\nerr\n", "record of seven", {Kind::exited, 7}},
+      {"crash", "", "", {Kind::signal, 11}},
+      {"sleep", "", "", {Kind::signal, 9}, true},
+  };
+  for (const Case& c : cases) {
+    std::error_code error;
+    const auto ran = server->run(c.value, std::chrono::steady_clock::now() + std::chrono::milliseconds{500}, error);
+    ASSERT_TRUE(ran.has_value()) << c.value << ": " << error.message();
+    EXPECT_EQ(ran->output, c.output) << c.value;
+    EXPECT_EQ(ran->record, c.record) << c.value;
+    EXPECT_EQ(ran->status, c.status) << c.value;
+    EXPECT_EQ(ran->killed, c.killed) << c.value;
+  }
 }
 
 // A trap's waiting thread is told of the fault, by name, and the process still ends by it; a handler the program

@@ -1,6 +1,7 @@
 #include "ivrel/platform/descriptor_capture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -50,10 +51,18 @@ class Parties {
  public:
   virtual ~Parties() = default;
 
-  // Bytes already in the pipe may come to `collected`: drained here, they would cost every check a read.
+  // Bytes already in the pipe belong to the parties joined before; with none, they may as well come to
+  // `collected`, which spares a lone party's every join a read.
   void join(Collected& collected) {
+    if (!joined_empty_.load()) {
+      flush_c_streams();
+    }
     const std::lock_guard lock{mutex_};
+    if (!joined_.empty()) {
+      drain();
+    }
     joined_.push_back(&collected);
+    joined_empty_.store(false);
   }
 
   // Read under the lock, as the reader reads, so that the bytes are handed on in the order they were written.
@@ -62,6 +71,7 @@ class Parties {
     const std::lock_guard lock{mutex_};
     drain();
     std::erase(joined_, &collected);
+    joined_empty_.store(joined_.empty());
   }
 
  protected:
@@ -99,6 +109,7 @@ class Parties {
   std::string take_unclaimed() {
     const std::lock_guard lock{mutex_};
     joined_.clear();
+    joined_empty_.store(true);
     drain();
     return std::exchange(unclaimed_, {});
   }
@@ -106,6 +117,8 @@ class Parties {
  private:
   std::mutex mutex_;
   std::vector<Collected*> joined_;
+  // Read without the lock, only to spare a lone party the C streams' locks.
+  std::atomic<bool> joined_empty_{true};
   std::string unclaimed_;
 };
 

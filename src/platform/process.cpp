@@ -24,14 +24,26 @@
 
 #include "ivrel/platform/console.h"
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+#endif
+
+// A sanitizer's runtime keeps state that a raw copy of the process would not carry over.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLATFORM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define PLATFORM_SANITIZED 1
+#endif
 #endif
 
 namespace platform {
@@ -367,6 +379,17 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
   return run;
 }
 
+class ForkServer::Impl {};
+
+std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
+
+std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
+                                        std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
+                                        std::error_code& error) {
+  error = std::make_error_code(std::errc::function_not_supported);
+  return std::nullopt;
+}
+
 std::optional<ChildRole> take_child_role(const char* role_variable) {
   const std::wstring name = wide(role_variable);
   const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
@@ -488,11 +511,15 @@ extern "C" void end_children_then_die(int signal) {
   ::raise(signal);
 }
 
+// Which of them have the handler below, for a copy of the process to put the default back.
+std::array<std::atomic<bool>, terminating_signals.size()> terminating_signals_taken{};
+
 // Only where the program left the default action: an ignored signal stays ignored, a handler of its own stays.
 void install_signal_handlers() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (const int signal : terminating_signals) {
+    for (std::size_t i = 0; i < terminating_signals.size(); ++i) {
+      const int signal = terminating_signals[i];
       struct sigaction current {};
       if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
           (current.sa_flags & SA_SIGINFO) != 0) {
@@ -502,7 +529,7 @@ void install_signal_handlers() {
       action.sa_handler = end_children_then_die;
       sigemptyset(&action.sa_mask);
       action.sa_flags = static_cast<int>(SA_RESETHAND);
-      ::sigaction(signal, &action, nullptr);
+      terminating_signals_taken[i].store(::sigaction(signal, &action, nullptr) == 0);
     }
   });
 }
@@ -652,6 +679,9 @@ int milliseconds_until(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
+ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_read, Descriptor& record_read,
+                   std::optional<std::chrono::steady_clock::time_point> deadline, std::error_code& error);
+
 }  // namespace
 
 std::optional<ChildRun> run_child(const ChildSpec& spec,
@@ -686,8 +716,16 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
   }
   output_write.reset();
   record_write.reset();
-  const Descriptor exited = exit_descriptor(child);
+  return supervise(child, listed, output_read, record_read, deadline, error);
+}
 
+namespace {
+
+// Collects a started child's output and record until it ends, killing it at `deadline`, and whatever it started
+// with it; then reaps it.
+ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_read, Descriptor& record_read,
+                   std::optional<std::chrono::steady_clock::time_point> deadline, std::error_code& error) {
+  const Descriptor exited = exit_descriptor(child);
   ChildRun run;
   bool ended = false;
   std::optional<std::chrono::steady_clock::time_point> give_up;
@@ -742,6 +780,216 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
   return run;
 }
 
+}  // namespace
+
+// glibc 2.34 brought closefrom.
+#if defined(__linux__) && defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34)) && \
+    !defined(PLATFORM_SANITIZED)
+#define PLATFORM_FORK_SERVER 1
+#endif
+
+#ifdef PLATFORM_FORK_SERVER
+
+namespace {
+
+// Counted by the kernel's list of the process's threads.
+bool single_threaded() {
+  DIR* tasks = ::opendir("/proc/self/task");
+  if (tasks == nullptr) {
+    return false;
+  }
+  int count = 0;
+  while (const dirent* entry = ::readdir(tasks)) {
+    count += entry->d_name[0] != '.' ? 1 : 0;
+  }
+  ::closedir(tasks);
+  return count == 1;
+}
+
+// In the copy made for a child: the descriptors, signal mask and group a started program would have, then the
+// body. Signal actions stay as the program set them, which a started program would have set again by then, but
+// for the handlers that end the children, which are this process's alone.
+[[noreturn]] void become_child(int output, int record, std::string value, const ForkServer::Body& body) {
+  ::setpgid(0, 0);
+  for (std::size_t i = 0; i < terminating_signals.size(); ++i) {
+    if (terminating_signals_taken[i].load()) {
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      sigemptyset(&action.sa_mask);
+      ::sigaction(terminating_signals[i], &action, nullptr);
+    }
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  // 0 to 2 are open in the server, so neither received descriptor is below 3.
+  ::dup2(null, 0);
+  ::dup2(output, 1);
+  ::dup2(output, 2);
+  ::dup2(record, record_descriptor);
+  // Programs the check starts do not get the channel.
+  ::fcntl(record_descriptor, F_SETFD, FD_CLOEXEC);
+  ::closefrom(record_descriptor + 1);
+  std::exit(body(ChildRole{record_descriptor, std::move(value)}));
+}
+
+// The server: for each request (a role value, with the child's output and record pipes), a copy of itself whose
+// parent is the server's, this process; it answers with the copy's process number, or a negated error number.
+[[noreturn]] void serve(int socket, const ForkServer::Body& body) {
+  std::string value(65536, '\0');
+  while (true) {
+    iovec part{value.data(), value.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      ::_exit(0);
+    }
+    int pipes[2] = {-1, -1};
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (header != nullptr && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(sizeof pipes)) {
+      std::memcpy(pipes, CMSG_DATA(header), sizeof pipes);
+    }
+    int reply = -EPROTO;
+    if (pipes[0] >= 0 && pipes[1] >= 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0) {
+      const auto child = static_cast<pid_t>(::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0));
+      if (child == 0) {
+        become_child(pipes[0], pipes[1], value.substr(0, static_cast<std::size_t>(got)), body);
+      }
+      reply = child > 0 ? child : -errno;
+    }
+    for (const int pipe : pipes) {
+      if (pipe >= 0) {
+        ::close(pipe);
+      }
+    }
+    while (::send(socket, &reply, sizeof reply, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+}  // namespace
+
+class ForkServer::Impl {
+ public:
+  Impl(pid_t server, Descriptor socket) : server_{server}, socket_{std::move(socket)} {}
+  ~Impl() {
+    socket_.reset();
+    while (::waitpid(server_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  // The child's process number, or the error number.
+  pid_t request(std::string_view value, int output, int record) {
+    const std::lock_guard lock{mutex_};
+    iovec part{const_cast<char*>(value.data()), value.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))]{};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const int pipes[2] = {output, record};
+    std::memcpy(CMSG_DATA(header), pipes, sizeof pipes);
+    ssize_t sent = 0;
+    while ((sent = ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    int reply = 0;
+    ssize_t got = 0;
+    if (sent >= 0) {
+      while ((got = ::recv(socket_.get(), &reply, sizeof reply, 0)) < 0 && errno == EINTR) {
+      }
+    }
+    if (sent < 0 || got < 0) {
+      return -errno;
+    }
+    return got == sizeof reply ? reply : -EPIPE;
+  }
+
+ private:
+  pid_t server_;
+  Descriptor socket_;
+  std::mutex mutex_;
+};
+
+std::unique_ptr<ForkServer> ForkServer::start(Body body) {
+  int ends[2];
+  if (!single_threaded() || ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+    return nullptr;
+  }
+  Descriptor mine{ends[0]};
+  Descriptor theirs{ends[1]};
+  // Nothing buffered is to be written twice.
+  std::fflush(nullptr);
+  const pid_t server = ::fork();
+  if (server < 0) {
+    return nullptr;
+  }
+  if (server == 0) {
+    mine.reset();
+    serve(theirs.get(), body);
+  }
+  return std::unique_ptr<ForkServer>{new ForkServer{std::make_unique<Impl>(server, std::move(mine))}};
+}
+
+std::optional<ChildRun> ForkServer::run(std::string_view role_value,
+                                        std::optional<std::chrono::steady_clock::time_point> deadline,
+                                        std::error_code& error) {
+  install_signal_handlers();
+  Descriptor output_read;
+  Descriptor output_write;
+  Descriptor record_read;
+  Descriptor record_write;
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+    return std::nullopt;
+  }
+  pid_t child = 0;
+  std::atomic<pid_t>* listed = nullptr;
+  {
+    const HeldSignals held;
+    child = impl_->request(role_value, output_write.get(), record_write.get());
+    if (child <= 0) {
+      error = std::error_code{-child, std::generic_category()};
+      return std::nullopt;
+    }
+    // Its own group from the start, whichever of the two gets there first.
+    ::setpgid(child, child);
+    listed = list_group(child);
+  }
+  output_write.reset();
+  record_write.reset();
+  return supervise(child, listed, output_read, record_read, deadline, error);
+}
+
+#else
+
+class ForkServer::Impl {};
+
+std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
+
+std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
+                                        std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
+                                        std::error_code& error) {
+  error = std::make_error_code(std::errc::function_not_supported);
+  return std::nullopt;
+}
+
+#endif
+
 std::optional<ChildRole> take_child_role(const char* role_variable) {
   const char* setting = std::getenv(role_variable);
   if (setting == nullptr) {
@@ -783,5 +1031,8 @@ std::string own_executable(std::string_view fallback) {
 }
 
 #endif
+
+ForkServer::ForkServer(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
+ForkServer::~ForkServer() = default;
 
 }  // namespace platform

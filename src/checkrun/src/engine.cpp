@@ -528,7 +528,9 @@ class Pool {
     // Once a check has crashed this process, the rest run in processes of their own.
     const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
     if (program) {
-      ChildAttempt attempt = attempt_in_child(*program, check, time_limit_of(check, started));
+      // After a crash, this process has threads of its own: a server forked now would copy them half-done.
+      platform::ForkServer* server = settings_.isolated_program ? settings_.fork_server : nullptr;
+      ChildAttempt attempt = attempt_in_child(*program, server, check, time_limit_of(check, started));
       failure = std::move(attempt.failure);
       abnormal_end = std::move(attempt.abnormal_end);
       result.process_end = attempt.process_end;

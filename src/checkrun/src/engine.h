@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ivrel/platform/descriptor_capture.h"
+#include "ivrel/platform/process.h"
 
 #include "check_result.h"
 #include "check_time.h"
@@ -59,6 +60,8 @@ struct EngineSettings {
   /// The program whose child processes run the checks, one each, so that a check that crashes or ends its
   /// process fails alone; empty: the checks run in this process.
   std::optional<std::string> isolated_program{};
+  /// Where given, the isolated checks' processes are forked from it rather than started anew.
+  platform::ForkServer* fork_server = nullptr;
   /// Checks run in this process: what they write to the standard descriptors past their streams (printf, write,
   /// programs they start) is collected here, each check's with it; null: it goes where it goes.
   platform::DescriptorCapture* descriptors = nullptr;

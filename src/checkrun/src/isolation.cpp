@@ -148,12 +148,14 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
 }
 
-ChildAttempt attempt_in_child(const std::string& program, const CheckDescriptor& check,
+ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
                               std::optional<std::chrono::steady_clock::time_point> deadline) {
   ChildAttempt attempt;
   std::error_code error;
   std::optional<platform::ChildRun> run =
-      platform::run_child({program, {program}, child_variable, std::string{check.name}}, deadline, error);
+      server != nullptr
+          ? server->run(check.name, deadline, error)
+          : platform::run_child({program, {program}, child_variable, std::string{check.name}}, deadline, error);
   if (!run) {
     attempt.abnormal_end = "could not start the check's process: " + error.message();
     attempt.process_end = ProcessEnd::exited;

@@ -36,8 +36,9 @@ struct ChildAttempt {
   std::string output{};
 };
 
-/// Runs `check` in a child process of `program`, killed at `deadline`.
-ChildAttempt attempt_in_child(const std::string& program, const CheckDescriptor& check,
+/// Runs `check` in a child process of `program`, killed at `deadline`; the child is forked from `server` where
+/// one is given.
+ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
                               std::optional<std::chrono::steady_clock::time_point> deadline);
 
 /// The record a child writes: whether the check failed, and how. Exposed for tests.

@@ -58,7 +58,8 @@ std::string suite_name(std::string_view program) {
 }
 
 int run_checks_and_report(const detail::Options& options, const RunSettings& settings, const detail::Environment& env,
-                          std::string_view program, detail::Selection selection) {
+                          std::string_view program, std::span<const CheckDescriptor* const> checks,
+                          detail::Selection selection) {
   const auto threads =
       detail::resolve_thread_count(options.test_threads, env.test_threads, std::thread::hardware_concurrency());
   if (!threads.ok()) {
@@ -130,8 +131,13 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     errors.flush();
   };
   engine.descriptors = descriptors.get();
+  std::unique_ptr<platform::ForkServer> fork_server;
   if (isolated) {
     engine.isolated_program = platform::own_executable(program);
+    // Forked while no thread but this one runs, so that each check's process costs a fork, not a program's start.
+    fork_server = platform::ForkServer::start(
+        [checks](const platform::ChildRole& role) { return detail::run_as_child(role, checks); });
+    engine.fork_server = fork_server.get();
   } else {
     engine.rescue_program = platform::own_executable(program);
   }
@@ -195,7 +201,7 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     console.flush();
     return out.error() ? output_failure(io_error, out) : success_status;
   }
-  return run_checks_and_report(options, settings, env, program, std::move(selection));
+  return run_checks_and_report(options, settings, env, program, checks, std::move(selection));
 }
 
 // A machine's limit, not a fault of the checks; said without allocating.

@@ -36,7 +36,8 @@ class DescriptorCapture {
   /// Writes `text` completely to where `stream` led before the capture; false when it could not be written.
   [[nodiscard]] bool write(Stream stream, std::string_view text);
 
-  /// Bytes read from now on go to `collected` too, until `leave`.
+  /// Bytes written from now on go to `collected` too, until `leave`; so do bytes written before that are still in
+  /// the pipe, when no other party is joined.
   void join(Collected& collected);
   /// Takes in what has been written so far, then collects no more into `collected`.
   void leave(Collected& collected);

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +70,34 @@ struct ChildRun {
 struct ChildRole {
   std::intptr_t channel = -1;
   std::string value;
+};
+
+/// Starts children as copies of this process rather than the program anew, which saves each child the program's
+/// start. A server process, forked while this process has one thread, copies itself once more for each child;
+/// the copy is this process's child, as `run_child`'s are, and runs `body` with the child's role (the record
+/// channel and the value) and exits with what it returns. Only on Linux, and not under a sanitizer.
+class ForkServer {
+ public:
+  using Body = std::function<int(const ChildRole& role)>;
+  /// Null where it cannot be had: another system, a sanitizer, a second thread already running, a refusal.
+  [[nodiscard]] static std::unique_ptr<ForkServer> start(Body body);
+  /// Ends the server; children still running are not waited for.
+  ~ForkServer();
+  ForkServer(const ForkServer&) = delete;
+  ForkServer& operator=(const ForkServer&) = delete;
+  ForkServer(ForkServer&&) = delete;
+  ForkServer& operator=(ForkServer&&) = delete;
+
+  /// As `run_child`, for a child with `role_value` that runs `body`.
+  [[nodiscard]] std::optional<ChildRun> run(std::string_view role_value,
+                                            std::optional<std::chrono::steady_clock::time_point> deadline,
+                                            std::error_code& error);
+
+  class Impl;
+
+ private:
+  explicit ForkServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 /// The role of a child of `run_child` read from the setting `role_variable`, which is then removed, so that a
