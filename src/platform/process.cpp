@@ -379,17 +379,6 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
   return run;
 }
 
-class ForkServer::Impl {};
-
-std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
-
-std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
-                                        std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
-                                        std::error_code& error) {
-  error = std::make_error_code(std::errc::function_not_supported);
-  return std::nullopt;
-}
-
 std::optional<ChildRole> take_child_role(const char* role_variable) {
   const std::wstring name = wide(role_variable);
   const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
@@ -975,19 +964,6 @@ std::optional<ChildRun> ForkServer::run(std::string_view role_value,
   return supervise(child, listed, output_read, record_read, deadline, error);
 }
 
-#else
-
-class ForkServer::Impl {};
-
-std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
-
-std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
-                                        std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
-                                        std::error_code& error) {
-  error = std::make_error_code(std::errc::function_not_supported);
-  return std::nullopt;
-}
-
 #endif
 
 std::optional<ChildRole> take_child_role(const char* role_variable) {
@@ -1028,6 +1004,21 @@ std::string own_executable(std::string_view fallback) {
     return std::string{path.data(), static_cast<std::size_t>(length)};
   }
   return std::string{fallback};
+}
+
+#endif
+
+#ifndef PLATFORM_FORK_SERVER
+
+class ForkServer::Impl {};
+
+std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
+
+std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
+                                        std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
+                                        std::error_code& error) {
+  error = std::make_error_code(std::errc::function_not_supported);
+  return std::nullopt;
 }
 
 #endif
