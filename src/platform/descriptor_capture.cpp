@@ -33,15 +33,23 @@ namespace platform {
 namespace {
 
 // What the C library holds for descriptors 1 and 2 goes into the pipe. Where the library tells how much it holds,
-// an empty buffer costs no lock: workers ending checks at once would contend for the streams' locks.
-void flush_c_streams() {
+// an empty buffer costs no lock: workers ending checks at once would contend for the streams' locks. Unless
+// `waiting`, a stream another thread has locked is left: that thread may never let go.
+void flush_c_streams(bool waiting = true) {
   for (std::FILE* stream : {stdout, stderr}) {
 #if defined(__GLIBC__)
     if (__fpending(stream) == 0) {
       continue;
     }
 #endif
-    std::fflush(stream);
+    if (waiting) {
+      std::fflush(stream);
+#ifndef _WIN32
+    } else if (::ftrylockfile(stream) == 0) {
+      std::fflush(stream);
+      ::funlockfile(stream);
+#endif
+    }
   }
 }
 
@@ -66,8 +74,8 @@ class Parties {
   }
 
   // Read under the lock, as the reader reads, so that the bytes are handed on in the order they were written.
-  void leave(Collected& collected) {
-    flush_c_streams();
+  void leave(Collected& collected, bool waiting = true) {
+    flush_c_streams(waiting);
     const std::lock_guard lock{mutex_};
     drain();
     std::erase(joined_, &collected);
@@ -389,6 +397,7 @@ std::unique_ptr<DescriptorCapture> DescriptorCapture::start(std::error_code& err
 bool DescriptorCapture::write(Stream stream, std::string_view text) { return impl_->write(stream, text); }
 void DescriptorCapture::join(Collected& collected) { impl_->join(collected); }
 void DescriptorCapture::leave(Collected& collected) { impl_->leave(collected); }
+void DescriptorCapture::abandon(Collected& collected) { impl_->leave(collected, false); }
 std::string DescriptorCapture::stop() { return impl_->stop(); }
 
 DescriptorCapture::DescriptorCapture(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}

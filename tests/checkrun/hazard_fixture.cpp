@@ -1,6 +1,7 @@
 // One check per way a check can take its process down or write around the capture, between a passing check
 // before and a failing one after. Its author asks for isolation, so that each hazard costs its own check alone.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,6 +44,12 @@ int descend(int depth) {
   return descend(depth + 1) + page[0];
 }
 void crashes_by_stack_overflow() { std::printf("%d\n", descend(0)); }
+
+// Inside printf, which holds standard output's lock while it reads the text.
+void crashes_by_printf() {
+  volatile std::uintptr_t address = 16;
+  std::printf("[%s]\n", reinterpret_cast<const char*>(address));
+}
 
 void crashes_by_terminate() { std::terminate(); }
 
@@ -87,6 +94,7 @@ constexpr std::array checks{
     CheckDescriptor{.name = "before_passes", .run = before_passes},
     CheckDescriptor{.name = "crashes_by_abort", .run = crashes_by_abort},
     CheckDescriptor{.name = "crashes_by_null_write", .run = crashes_by_null_write},
+    CheckDescriptor{.name = "crashes_by_printf", .run = crashes_by_printf},
     CheckDescriptor{.name = "crashes_by_stack_overflow", .run = crashes_by_stack_overflow},
     CheckDescriptor{.name = "crashes_by_terminate", .run = crashes_by_terminate},
     CheckDescriptor{.name = "crashes_in_a_thread", .run = crashes_in_a_thread},

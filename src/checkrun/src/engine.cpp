@@ -391,7 +391,7 @@ class Pool {
     if (settings_.descriptors == nullptr) {
       return {};
     }
-    settings_.descriptors->leave(*running.written);
+    settings_.descriptors->abandon(*running.written);
     return written_text(*running.written);
   }
 

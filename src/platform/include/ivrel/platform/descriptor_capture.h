@@ -41,6 +41,9 @@ class DescriptorCapture {
   void join(Collected& collected);
   /// Takes in what has been written so far, then collects no more into `collected`.
   void leave(Collected& collected);
+  /// As `leave`, for a party whose thread will not go on (it crashed, say): a C stream locked by another thread is
+  /// not waited for, as that thread may be the one that will not go on.
+  void abandon(Collected& collected);
   /// Gives the descriptors back and returns what was written while no party was joined. `write` still works.
   [[nodiscard]] std::string stop();
 
