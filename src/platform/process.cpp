@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <utility>
@@ -668,44 +669,31 @@ int milliseconds_until(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_read, Descriptor& record_read,
-                   std::optional<std::chrono::steady_clock::time_point> deadline, std::error_code& error);
+// Starts a child through `start`, which gets the write ends of its output and record pipes and returns its
+// process number, or a negated error number; then collects what it writes until it ends.
+std::optional<ChildRun> run_started(const std::function<pid_t(int output, int record)>& start,
+                                    std::optional<std::chrono::steady_clock::time_point> deadline,
+                                    std::error_code& error);
 
 }  // namespace
 
 std::optional<ChildRun> run_child(const ChildSpec& spec,
                                   std::optional<std::chrono::steady_clock::time_point> deadline,
                                   std::error_code& error) {
-  install_signal_handlers();
-  Descriptor output_read;
-  Descriptor output_write;
-  Descriptor record_read;
-  Descriptor record_write;
-  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
-    return std::nullopt;
-  }
   std::vector<std::string> arguments = spec.arguments;
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<std::string> settings =
       child_environment(spec.role_variable, std::to_string(record_descriptor) + ":" + spec.role_value);
   std::vector<char*> envp = pointers_to(settings);
-  const SpawnSettings spawn{output_write.get(), record_write.get()};
-
-  pid_t child = 0;
-  std::atomic<pid_t>* listed = nullptr;
-  {
-    const HeldSignals held;
-    const int failed = ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(),
-                                     envp.data());
-    if (failed != 0) {
-      error = std::error_code{failed, std::generic_category()};
-      return std::nullopt;
-    }
-    listed = list_group(child);
-  }
-  output_write.reset();
-  record_write.reset();
-  return supervise(child, listed, output_read, record_read, deadline, error);
+  return run_started(
+      [&](int output, int record) {
+        const SpawnSettings spawn{output, record};
+        pid_t child = 0;
+        const int failed =
+            ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(), envp.data());
+        return failed == 0 ? child : -failed;
+      },
+      deadline, error);
 }
 
 namespace {
@@ -767,6 +755,34 @@ ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_r
   }
   run.status = reap(child);
   return run;
+}
+
+std::optional<ChildRun> run_started(const std::function<pid_t(int output, int record)>& start,
+                                    std::optional<std::chrono::steady_clock::time_point> deadline,
+                                    std::error_code& error) {
+  install_signal_handlers();
+  Descriptor output_read;
+  Descriptor output_write;
+  Descriptor record_read;
+  Descriptor record_write;
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+    return std::nullopt;
+  }
+  pid_t child = 0;
+  std::atomic<pid_t>* listed = nullptr;
+  {
+    // No terminating signal between the start and the listing: its handler would miss the child.
+    const HeldSignals held;
+    child = start(output_write.get(), record_write.get());
+    if (child <= 0) {
+      error = std::error_code{-child, std::generic_category()};
+      return std::nullopt;
+    }
+    listed = list_group(child);
+  }
+  output_write.reset();
+  record_write.reset();
+  return supervise(child, listed, output_read, record_read, deadline, error);
 }
 
 }  // namespace
@@ -938,30 +954,16 @@ std::unique_ptr<ForkServer> ForkServer::start(Body body) {
 std::optional<ChildRun> ForkServer::run(std::string_view role_value,
                                         std::optional<std::chrono::steady_clock::time_point> deadline,
                                         std::error_code& error) {
-  install_signal_handlers();
-  Descriptor output_read;
-  Descriptor output_write;
-  Descriptor record_read;
-  Descriptor record_write;
-  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
-    return std::nullopt;
-  }
-  pid_t child = 0;
-  std::atomic<pid_t>* listed = nullptr;
-  {
-    const HeldSignals held;
-    child = impl_->request(role_value, output_write.get(), record_write.get());
-    if (child <= 0) {
-      error = std::error_code{-child, std::generic_category()};
-      return std::nullopt;
-    }
-    // Its own group from the start, whichever of the two gets there first.
-    ::setpgid(child, child);
-    listed = list_group(child);
-  }
-  output_write.reset();
-  record_write.reset();
-  return supervise(child, listed, output_read, record_read, deadline, error);
+  return run_started(
+      [&](int output, int record) {
+        const pid_t child = impl_->request(role_value, output, record);
+        if (child > 0) {
+          // Its own group from the start, whichever of the two gets there first.
+          ::setpgid(child, child);
+        }
+        return child;
+      },
+      deadline, error);
 }
 
 #endif
