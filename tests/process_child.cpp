@@ -13,6 +13,8 @@
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
 
+#include "crashing.h"
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -29,23 +31,8 @@ extern "C" const char* __tsan_default_options() { return "handle_segv=0"; }
 
 namespace {
 
-#if defined(__GNUC__)
-__attribute__((no_sanitize("undefined")))
-#endif
-void write_to_nowhere() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
-}
-
-// Not a tail call and not folded away: every level keeps a page of its own.
-int descend(int depth) {
-  volatile char page[4096];
-  page[0] = static_cast<char>(depth);
-  if (page[0] == 1 && depth < 0) {
-    return 0;
-  }
-  return descend(depth + 1) + page[0];
-}
+using crashing::descend;
+using crashing::write_to_nowhere;
 
 extern "C" void own_handler(int /*signal*/) {
   constexpr char text[] = "own handler\n";

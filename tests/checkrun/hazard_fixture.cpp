@@ -20,6 +20,8 @@
 
 #include "ivrel/checkrun/checkrun.h"
 
+#include "../crashing.h"
+
 namespace {
 
 using checkrun::CheckDescriptor;
@@ -28,22 +30,9 @@ void before_passes() { std::cout << "before\n"; }
 
 void crashes_by_abort() { std::abort(); }
 
-void crashes_by_null_write() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
-}
+void crashes_by_null_write() { crashing::write_to_nowhere(); }
 
-// Not a tail call and not folded away: every level keeps a page of its own, and only a value the compiler cannot
-// know would stop it.
-int descend(int depth) {
-  volatile char page[4096];
-  page[0] = static_cast<char>(depth);
-  if (page[0] == 1 && depth < 0) {
-    return 0;
-  }
-  return descend(depth + 1) + page[0];
-}
-void crashes_by_stack_overflow() { std::printf("%d\n", descend(0)); }
+void crashes_by_stack_overflow() { std::printf("%d\n", crashing::descend(0)); }
 
 // Inside printf, which holds standard output's lock while it reads the text.
 void crashes_by_printf() {
