@@ -682,20 +682,21 @@ class ExitWatch {
 // fails alone.
 class Rescue {
  public:
-  explicit Rescue(Pool& pool) {
-    if (!trap_.active()) {
+  explicit Rescue(Pool& pool) : trap_{std::in_place} {
+    if (!trap_->active()) {
       return;
     }
     try {
-      thread_.emplace([this, &pool] { pool.rescue(trap_); });
-      pool.set_trap(trap_);
+      thread_.emplace([this, &pool] { pool.rescue(*trap_); });
+      pool.set_trap(*trap_);
     } catch (const std::system_error&) {
-      // Without the thread, faults end the process as they would have.
+      // Without the thread, nothing would tell of a fault: faults end the process as they would have.
+      trap_.reset();
     }
   }
   ~Rescue() {
     if (thread_) {
-      trap_.stop();
+      trap_->stop();
       thread_->join();
     }
   }
@@ -703,7 +704,7 @@ class Rescue {
   Rescue& operator=(const Rescue&) = delete;
 
  private:
-  platform::FaultTrap trap_;
+  std::optional<platform::FaultTrap> trap_;
   std::optional<std::thread> thread_;
 };
 
