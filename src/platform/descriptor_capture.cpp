@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 #if defined(__GLIBC__)
@@ -60,24 +61,32 @@ class Parties {
   virtual ~Parties() = default;
 
   // Bytes already in the pipe belong to the parties joined before; with none, they may as well come to
-  // `collected`, which spares a lone party's every join a read.
+  // `collected`, which spares a lone party's every join a look at the pipe. The pipe is looked at before the lock
+  // is taken, so that workers starting and ending checks at once hold it only for a moment: were it held across
+  // a read, they would queue for it, a switch of threads each time.
   void join(Collected& collected) {
-    if (!joined_empty_.load()) {
+    const bool others = !joined_empty_.load();
+    if (others) {
       flush_c_streams();
     }
+    const bool pending = others && may_hold_bytes();
     const std::lock_guard lock{mutex_};
-    if (!joined_.empty()) {
+    if (pending && !joined_.empty()) {
       drain();
     }
     joined_.push_back(&collected);
     joined_empty_.store(false);
   }
 
-  // Read under the lock, as the reader reads, so that the bytes are handed on in the order they were written.
+  // Bytes the reader has taken out of the pipe are handed on under the lock, so that a pipe found empty here
+  // holds back nothing once the lock is had.
   void leave(Collected& collected, bool waiting = true) {
     flush_c_streams(waiting);
+    const bool pending = may_hold_bytes();
     const std::lock_guard lock{mutex_};
-    drain();
+    if (pending) {
+      drain();
+    }
     std::erase(joined_, &collected);
     joined_empty_.store(joined_.empty());
   }
@@ -87,6 +96,8 @@ class Parties {
 
   // What the pipe holds now, up to `size` bytes; 0 when it holds nothing.
   virtual std::size_t read_available(char* buffer, std::size_t size) = 0;
+  // False only where the pipe is known to hold nothing.
+  virtual bool may_hold_bytes() = 0;
 
   // Under the lock.
   void drain() {
@@ -229,6 +240,11 @@ class DescriptorCapture::Impl final : public Parties {
     }
   }
 
+  bool may_hold_bytes() override {
+    DWORD available = 0;
+    return ::PeekNamedPipe(read_end_, nullptr, 0, nullptr, &available, nullptr) == 0 || available != 0;
+  }
+
   std::size_t read_available(char* buffer, std::size_t size) override {
     DWORD available = 0;
     DWORD got = 0;
@@ -363,6 +379,11 @@ class DescriptorCapture::Impl final : public Parties {
       }
       drain_now();
     }
+  }
+
+  bool may_hold_bytes() override {
+    int available = 0;
+    return ::ioctl(read_end_.get(), FIONREAD, &available) != 0 || available != 0;
   }
 
   std::size_t read_available(char* buffer, std::size_t size) override {
