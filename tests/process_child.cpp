@@ -1,9 +1,11 @@
 // A child for process_test: does what its first argument says, so that the parent can see each way a child ends.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "ivrel/platform/faults.h"
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
+#include "ivrel/platform/wait.h"
 
 #include "crashing.h"
 
@@ -114,6 +117,46 @@ int captured() {
   return 0;
 }
 
+// Read by the caller as the pipe fills: a thread writes more than a pipe holds while this one waits on the
+// capture; then the descriptors are given back before the last of it is taken.
+int captured_by_caller() {
+  std::error_code error;
+  const auto capture = platform::DescriptorCapture::start(error, platform::DescriptorCapture::Reader::caller);
+  if (!capture) {
+    std::cout << "not captured: " << error.message() << std::endl;
+    return 1;
+  }
+  platform::Collected collected;
+  capture->join(collected);
+  std::atomic<bool> done{false};
+  std::thread writer{[&done] {
+    const std::string line(1023, 'x');
+    for (int i = 0; i < 1024; ++i) {
+      std::printf("%s\n", line.c_str());
+    }
+    std::fflush(stdout);
+    done.store(true);
+  }};
+  const std::optional<platform::Waitable> ready = capture->waitable();
+  while (!done.load()) {
+    if (ready) {
+      static_cast<void>(platform::wait_any({&*ready, 1}, std::chrono::milliseconds{5}));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    capture->read();
+  }
+  writer.join();
+  capture->leave(collected);
+  std::printf("nobody\n");
+  capture->release();
+  std::printf("after\n");
+  std::fflush(stdout);
+  const std::string unclaimed = capture->stop();
+  std::cout << "collected " << collected.alone.size() << "\nunclaimed [" << unclaimed << "]" << std::endl;
+  return 0;
+}
+
 // Another copy of this program left running: it holds the output pipe, and says "late" into it half a second
 // on, unless it was ended first.
 void leave_a_sleeper(const char* self) {
@@ -161,7 +204,7 @@ int main(int argc, char** argv) {
     write_to_nowhere();
   }
   if (what == "capture") {
-    return captured();
+    return argc > 2 && std::string_view{argv[2]} == "caller" ? captured_by_caller() : captured();
   }
   if (what == "trap") {
     return trapped(argc > 2 ? argv[2] : "");

@@ -2,6 +2,7 @@
 // test: how each child ends, what it wrote, and that nothing it started outlives it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "ivrel/platform/faults.h"
 #include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/process.h"
+#include "ivrel/platform/wait.h"
 
 namespace {
 
@@ -150,6 +152,38 @@ TEST(DescriptorCapture, CollectsEveryRouteForWhoeverIsJoined) {
             "first [printf\nwrite\nthread\n|both\n]\n"
             "second [|both\n]\n"
             "unclaimed [nobody\n]\n");
+}
+
+// With the caller reading, a writer is never held up for long, whatever it writes; once the descriptors are
+// given back, writes reach the stream again and what nobody claimed waits for `stop`.
+TEST(DescriptorCapture, TheCallerReadsAsThePipeFills) {
+  const platform::ChildRun ran = run({"capture", "caller"});
+  EXPECT_EQ(ran.output,
+            "after\n"
+            "collected 1048576\n"
+            "unclaimed [nobody\n]\n");
+}
+
+// Which of several things is ready, told without losing any, and a word from another thread ends the wait.
+TEST(WaitAny, TellsWhatIsReadyAndWhenTheTimeRunsOut) {
+  using std::chrono::milliseconds;
+  platform::Wakeup first;
+  platform::Wakeup second;
+  ASSERT_TRUE(first.valid() && second.valid());
+  const std::array sources{first.waitable(), second.waitable()};
+  EXPECT_EQ(platform::wait_any(sources, milliseconds{0}), 0U);
+  second.notify();
+  second.notify();
+  EXPECT_EQ(platform::wait_any(sources, std::nullopt), 2U);
+  EXPECT_EQ(platform::wait_any(sources, milliseconds{0}), 2U) << "ready until cleared";
+  second.clear();
+  EXPECT_EQ(platform::wait_any(sources, milliseconds{0}), 0U);
+  std::thread notifier{[&first] {
+    std::this_thread::sleep_for(milliseconds{20});
+    first.notify();
+  }};
+  EXPECT_EQ(platform::wait_any(sources, std::nullopt), 1U);
+  notifier.join();
 }
 
 TEST(FaultTrap, DescribesSignalsAndExceptions) {

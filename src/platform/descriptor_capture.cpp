@@ -1,9 +1,11 @@
 #include "ivrel/platform/descriptor_capture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -21,7 +23,6 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -91,6 +92,21 @@ class Parties {
     joined_empty_.store(joined_.empty());
   }
 
+  // Takes in what the pipe holds now.
+  void drain_now() {
+    const std::lock_guard lock{mutex_};
+    drain();
+  }
+
+  // What was written while no party was joined, and whatever the pipe still holds.
+  std::string take_unclaimed() {
+    const std::lock_guard lock{mutex_};
+    joined_.clear();
+    joined_empty_.store(true);
+    drain();
+    return std::exchange(unclaimed_, {});
+  }
+
  protected:
   static constexpr std::size_t chunk = 65536;
 
@@ -107,10 +123,6 @@ class Parties {
     }
   }
 
-  void drain_now() {
-    const std::lock_guard lock{mutex_};
-    drain();
-  }
 
   void distribute(std::string_view bytes) {
     if (joined_.empty()) {
@@ -124,14 +136,6 @@ class Parties {
     }
   }
 
-  // The last bytes, all unclaimed.
-  std::string take_unclaimed() {
-    const std::lock_guard lock{mutex_};
-    joined_.clear();
-    joined_empty_.store(true);
-    drain();
-    return std::exchange(unclaimed_, {});
-  }
 
  private:
   std::mutex mutex_;
@@ -150,7 +154,7 @@ class Parties {
 // is there, under the lock: whoever holds the lock with the pipe empty has everything written before.
 class DescriptorCapture::Impl final : public Parties {
  public:
-  std::error_code take_over() {
+  std::error_code take_over(bool own_reader) {
     std::fflush(stdout);
     std::fflush(stderr);
     // Copies, as moving the descriptors closes the handles behind them, which are the standard handles.
@@ -175,22 +179,25 @@ class DescriptorCapture::Impl final : public Parties {
       ::CloseHandle(for_runtime);
       return std::make_error_code(std::errc::io_error);
     }
-    try {
-      reader_ = std::thread{[this] { read_until_stopped(); }};
-    } catch (const std::system_error& error) {
-      ::_close(pipe_descriptor);
-      return error.code();
+    if (own_reader) {
+      try {
+        reader_ = std::thread{[this] { read_until_stopped(); }};
+      } catch (const std::system_error& error) {
+        ::_close(pipe_descriptor);
+        return error.code();
+      }
     }
     ::_dup2(pipe_descriptor, 1);
     ::_dup2(pipe_descriptor, 2);
     ::_close(pipe_descriptor);
     ::SetStdHandle(STD_OUTPUT_HANDLE, write_end_);
     ::SetStdHandle(STD_ERROR_HANDLE, write_end_);
+    taken_ = true;
     return {};
   }
 
   ~Impl() override {
-    static_cast<void>(stop());
+    release();
     for (const int descriptor : {out_copy_, err_copy_}) {
       if (descriptor >= 0) {
         ::_close(descriptor);
@@ -203,9 +210,9 @@ class DescriptorCapture::Impl final : public Parties {
     }
   }
 
-  std::string stop() {
-    if (!reader_.joinable()) {
-      return {};
+  void release() {
+    if (!std::exchange(taken_, false)) {
+      return;
     }
     std::fflush(stdout);
     std::fflush(stderr);
@@ -213,10 +220,15 @@ class DescriptorCapture::Impl final : public Parties {
     ::_dup2(err_copy_, 2);
     ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(1)));
     ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(2)));
-    ::SetEvent(stop_);
-    reader_.join();
-    return take_unclaimed();
+    if (reader_.joinable()) {
+      ::SetEvent(stop_);
+      reader_.join();
+    }
+    drain_now();
   }
+
+  // An anonymous pipe cannot be waited on.
+  [[nodiscard]] std::optional<Waitable> waitable() const { return std::nullopt; }
 
   bool write(Stream stream, std::string_view text) {
     return write_to_handle(stream == Stream::out ? out_handle_ : err_handle_, text);
@@ -264,6 +276,7 @@ class DescriptorCapture::Impl final : public Parties {
   HANDLE write_end_ = nullptr;
   HANDLE stop_ = nullptr;
   std::thread reader_;
+  bool taken_ = false;
 };
 
 #else
@@ -312,7 +325,7 @@ bool make_pipe(Descriptor& read_end, Descriptor& write_end) {
 class DescriptorCapture::Impl final : public Parties {
  public:
   // The descriptors are taken over only once everything that can fail has succeeded.
-  std::error_code take_over() {
+  std::error_code take_over(bool own_reader) {
     std::fflush(stdout);
     std::fflush(stderr);
     out_copy_ = copy_of(STDOUT_FILENO);
@@ -322,31 +335,38 @@ class DescriptorCapture::Impl final : public Parties {
         !make_pipe(stop_read_, stop_write_) || ::fcntl(read_end_.get(), F_SETFL, O_NONBLOCK) != 0) {
       return last_error();
     }
-    try {
-      reader_ = std::thread{[this] { read_until_stopped(); }};
-    } catch (const std::system_error& error) {
-      return error.code();
+    if (own_reader) {
+      try {
+        reader_ = std::thread{[this] { read_until_stopped(); }};
+      } catch (const std::system_error& error) {
+        return error.code();
+      }
     }
     ::dup2(write_end.get(), STDOUT_FILENO);
     ::dup2(write_end.get(), STDERR_FILENO);
+    taken_ = true;
     return {};
   }
 
-  ~Impl() override { static_cast<void>(stop()); }
+  ~Impl() override { release(); }
 
-  std::string stop() {
-    if (!reader_.joinable()) {
-      return {};
+  void release() {
+    if (!std::exchange(taken_, false)) {
+      return;
     }
     std::fflush(stdout);
     std::fflush(stderr);
     ::dup2(out_copy_.get(), STDOUT_FILENO);
     ::dup2(err_copy_.get(), STDERR_FILENO);
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(stop_write_.get(), &byte, 1);
-    reader_.join();
-    return take_unclaimed();
+    if (reader_.joinable()) {
+      const char byte = 1;
+      [[maybe_unused]] const auto written = ::write(stop_write_.get(), &byte, 1);
+      reader_.join();
+    }
+    drain_now();
   }
+
+  [[nodiscard]] std::optional<Waitable> waitable() const { return Waitable{read_end_.get()}; }
 
   bool write(Stream stream, std::string_view text) {
     const int descriptor = stream == Stream::out ? out_copy_.get() : err_copy_.get();
@@ -366,17 +386,8 @@ class DescriptorCapture::Impl final : public Parties {
 
  private:
   void read_until_stopped() {
-    pollfd watched[2] = {{read_end_.get(), POLLIN, 0}, {stop_read_.get(), POLLIN, 0}};
-    while (true) {
-      if (::poll(watched, 2, -1) < 0) {
-        if (errno == EINTR) {
-          continue;
-        }
-        return;
-      }
-      if (watched[1].revents != 0) {
-        return;
-      }
+    const std::array watched{Waitable{read_end_.get()}, Waitable{stop_read_.get()}};
+    while ((wait_any(watched, std::nullopt) & 2U) == 0) {
       drain_now();
     }
   }
@@ -402,13 +413,14 @@ class DescriptorCapture::Impl final : public Parties {
   Descriptor stop_read_;
   Descriptor stop_write_;
   std::thread reader_;
+  bool taken_ = false;
 };
 
 #endif
 
-std::unique_ptr<DescriptorCapture> DescriptorCapture::start(std::error_code& error) {
+std::unique_ptr<DescriptorCapture> DescriptorCapture::start(std::error_code& error, Reader reader) {
   auto impl = std::make_unique<Impl>();
-  error = impl->take_over();
+  error = impl->take_over(reader == Reader::own_thread);
   if (error) {
     return nullptr;
   }
@@ -419,7 +431,13 @@ bool DescriptorCapture::write(Stream stream, std::string_view text) { return imp
 void DescriptorCapture::join(Collected& collected) { impl_->join(collected); }
 void DescriptorCapture::leave(Collected& collected) { impl_->leave(collected); }
 void DescriptorCapture::abandon(Collected& collected) { impl_->leave(collected, false); }
-std::string DescriptorCapture::stop() { return impl_->stop(); }
+void DescriptorCapture::release() { impl_->release(); }
+std::string DescriptorCapture::stop() {
+  impl_->release();
+  return impl_->take_unclaimed();
+}
+std::optional<Waitable> DescriptorCapture::waitable() const { return impl_->waitable(); }
+void DescriptorCapture::read() { impl_->drain_now(); }
 
 DescriptorCapture::DescriptorCapture(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
 DescriptorCapture::~DescriptorCapture() = default;

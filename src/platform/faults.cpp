@@ -182,8 +182,12 @@ void disarm() {
   }
 }
 
-bool wait_for_wake() {
-  return ::WaitForSingleObject(shared.wake.load(), INFINITE) == WAIT_OBJECT_0;
+Waitable wake_waitable() { return Waitable{shared.wake.load()}; }
+
+// The count left by wakes already seen, so that a wait does not return for them again.
+void drain_wakes() {
+  while (::WaitForSingleObject(shared.wake.load(), 0) == WAIT_OBJECT_0) {
+  }
 }
 
 [[noreturn]] void end_by(const Slot& slot) noexcept {
@@ -217,7 +221,8 @@ extern "C" void on_signal(int signal, siginfo_t* /*info*/, void* /*context*/) {
 
 void arm() {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
+  // Only the waiting end is non-blocking: a handler's byte must not be lost.
+  if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
     return;
   }
   shared.wake_read.store(ends[0]);
@@ -252,17 +257,16 @@ void disarm() {
   }
 }
 
-bool wait_for_wake() {
+Waitable wake_waitable() { return Waitable{shared.wake_read.load()}; }
+
+void drain_wakes() {
   char bytes[64];
   while (true) {
     const auto got = ::read(shared.wake_read.load(), bytes, sizeof bytes);
-    if (got > 0) {
-      return true;
-    }
-    if (got < 0 && errno == EINTR) {
+    if (got > 0 || (got < 0 && errno == EINTR)) {
       continue;
     }
-    return false;
+    return;
   }
 }
 
@@ -310,19 +314,29 @@ FaultTrap::~FaultTrap() {
 bool FaultTrap::active() const noexcept { return owner_; }
 
 std::optional<Fault> FaultTrap::wait() {
+  while (owner_ && !shared.stopped.load()) {
+    if (auto fault = take()) {
+      return fault;
+    }
+    const Waitable wake = waitable();
+    static_cast<void>(wait_any({&wake, 1}, std::nullopt));
+  }
+  return std::nullopt;
+}
+
+Waitable FaultTrap::waitable() const noexcept { return owner_ ? wake_waitable() : Waitable{}; }
+
+std::optional<Fault> FaultTrap::take() {
   if (!owner_) {
     return std::nullopt;
   }
   shared.waiter.store(current_thread_id());
-  while (!shared.stopped.load()) {
-    for (Slot& slot : shared.slots) {
-      int expected = met;
-      if (slot.state.compare_exchange_strong(expected, handed_out)) {
-        return Fault{slot.thread.load(), slot.code.load(), slot.exception.load()};
-      }
-    }
-    if (!wait_for_wake()) {
-      return std::nullopt;
+  // Wakes are taken first: one coming after is for a fault met after the look at the slots.
+  drain_wakes();
+  for (Slot& slot : shared.slots) {
+    int expected = met;
+    if (slot.state.compare_exchange_strong(expected, handed_out)) {
+      return Fault{slot.thread.load(), slot.code.load(), slot.exception.load()};
     }
   }
   return std::nullopt;

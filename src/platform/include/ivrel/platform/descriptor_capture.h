@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/wait.h"
 
 namespace platform {
 
@@ -20,12 +22,17 @@ struct Collected {
   std::string shared;
 };
 
-/// While alive, descriptors 1 and 2 lead into a pipe that a thread of its own reads, and the bytes go to the
-/// parties joined at the time they are read. On Windows, the C runtime's descriptors and the standard handles.
+/// While alive, descriptors 1 and 2 lead into a pipe, and the bytes go to the parties joined at the time they are
+/// read. On Windows, the C runtime's descriptors and the standard handles.
 class DescriptorCapture {
  public:
+  /// Who reads the pipe as it fills, so that no writer waits on it for long: a thread of the capture's own, or the
+  /// caller, through `waitable` and `read`.
+  enum class Reader { own_thread, caller };
+
   /// Takes the two descriptors over; null, with the system's error, where it cannot.
-  [[nodiscard]] static std::unique_ptr<DescriptorCapture> start(std::error_code& error);
+  [[nodiscard]] static std::unique_ptr<DescriptorCapture> start(std::error_code& error,
+                                                                Reader reader = Reader::own_thread);
   /// Gives the descriptors back, as `stop` does.
   ~DescriptorCapture();
   DescriptorCapture(const DescriptorCapture&) = delete;
@@ -44,7 +51,15 @@ class DescriptorCapture {
   /// As `leave`, for a party whose thread will not go on (it crashed, say): a C stream locked by another thread is
   /// not waited for, as that thread may be the one that will not go on.
   void abandon(Collected& collected);
-  /// Gives the descriptors back and returns what was written while no party was joined. `write` still works.
+  /// With `Reader::caller`: ready when the pipe holds bytes; null where it cannot be waited for (Windows), and
+  /// `read` is then called every few milliseconds.
+  [[nodiscard]] std::optional<Waitable> waitable() const;
+  /// With `Reader::caller`: takes in what the pipe holds, without waiting.
+  void read();
+  /// Gives the descriptors back; what was written while no party was joined waits for `stop`.
+  void release();
+  /// Gives the descriptors back, where not yet, and returns what was written while no party was joined. `write`
+  /// still works.
   [[nodiscard]] std::string stop();
 
   class Impl;

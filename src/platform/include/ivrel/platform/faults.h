@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "ivrel/platform/wait.h"
+
 namespace platform {
 
 /// A thread's number as the system gives it.
@@ -67,6 +69,11 @@ class FaultTrap {
   /// Blocks until a thread meets a fault, then returns it; null once `stop` is called. A fault on the thread that
   /// waits ends the process at once.
   [[nodiscard]] std::optional<Fault> wait();
+  /// For a thread that waits for other things too: ready when a fault may have been met, then `take` it.
+  [[nodiscard]] Waitable waitable() const noexcept;
+  /// A fault met and not yet taken, without waiting; null when there is none. As with `wait`, a fault on the
+  /// thread that takes ends the process at once.
+  [[nodiscard]] std::optional<Fault> take();
   /// Makes `wait` return null, now and from then on.
   void stop() noexcept;
   /// The fault has been told: its thread now waits for `end_process`.
