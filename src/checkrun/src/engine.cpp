@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "ivrel/platform/faults.h"
+#include "ivrel/platform/wait.h"
 
 #include "capture.h"
 #include "console.h"
@@ -136,6 +138,7 @@ class Pool {
     const std::lock_guard lock{mutex_};
     --workers_left_;
     changed_.notify_all();
+    wake_watcher();
   }
 
   // Starts no further check; `out_of_memory` tells the caller afterwards.
@@ -145,6 +148,7 @@ class Pool {
     out_of_memory_ = true;
     // A lone worker waiting for its check's start to be told gives up instead of waiting for ever.
     changed_.notify_all();
+    wake_watcher();
   }
 
   [[nodiscard]] bool out_of_memory() noexcept {
@@ -152,63 +156,83 @@ class Pool {
     return out_of_memory_;
   }
 
-  // Serially, while the calling thread runs and reports the checks: tells of a check running past the limit, as
-  // it happens, until `stop_watching`.
-  void watch_serial() {
-    std::unique_lock lock{mutex_};
-    while (!watching_stopped_) {
+  // Watches the run until `stop_watching` or, where `for_workers`, until every worker has ended, making their
+  // reports too: reads what the checks write past their streams as it comes, so that no writer waits on a full
+  // pipe, tells of the faults threads meet and of checks running past the limit. One thread does all of it, so
+  // that a run costs no more threads than it has workers; it sleeps until one of these or a word from a worker.
+  void watch(bool for_workers) {
+    platform::DescriptorCapture* const written = settings_.descriptors;
+    const std::optional<platform::Waitable> written_ready = written != nullptr ? written->waitable() : std::nullopt;
+    // The sources in the order Windows tells them: a fault before the rest.
+    std::vector<platform::Waitable> sources;
+    std::uint32_t fault_bit = 0;
+    std::uint32_t written_bit = 0;
+    if (trap_ != nullptr) {
+      fault_bit = std::uint32_t{1} << sources.size();
+      sources.push_back(trap_->waitable());
+    }
+    if (written_ready) {
+      written_bit = std::uint32_t{1} << sources.size();
+      sources.push_back(*written_ready);
+    }
+    if (wakeup_.valid()) {
+      sources.push_back(wakeup_.waitable());
+    }
+    // Where a source cannot be waited for, it is looked at this often.
+    std::optional<std::chrono::milliseconds> look_every;
+    if ((written != nullptr && !written_ready) || !wakeup_.valid()) {
+      look_every = std::chrono::milliseconds{5};
+    }
+    // The first time round, everything is looked at; so the trap learns which thread watches.
+    std::uint32_t ready = ~std::uint32_t{0};
+    while (true) {
+      wakeup_.clear();
+      if (written != nullptr && (!written_ready || (ready & written_bit) != 0)) {
+        written->read();
+      }
+      if ((ready & fault_bit) != 0) {
+        while (const auto fault = trap_->take()) {
+          take_in(*fault);
+        }
+      }
+      std::unique_lock lock{mutex_};
       bool overdue = false;
       for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
         queue(Queued::Kind::slow, CheckResult{plan_[index].check});
         overdue = true;
       }
-      if (overdue) {
+      if (!queued_.empty() && (for_workers || overdue)) {
+        // Under the reporting lock, which a process ending in the middle of the run takes for good.
         lock.unlock();
         report_queued();
         lock.lock();
+      }
+      if (for_workers ? workers_left_ == 0 || run_over_after_crash() : watching_stopped_) {
+        return;
+      }
+      if (for_workers && !queued_.empty()) {
+        ready = 0;
         continue;
       }
-      // A deadline already past is no longer watched, so this waits for a later one, or for a check to start.
-      if (const auto deadline = watch_.next_deadline()) {
-        changed_.wait_until(lock, *deadline);
-      } else {
-        watcher_idle_ = true;
-        changed_.wait(lock);
-        watcher_idle_ = false;
+      const auto deadline = watch_.next_deadline();
+      // Run serially, a check's start needs telling only to a watcher that waits for no deadline at all.
+      watcher_idle_ = !deadline;
+      watcher_sleeping_.store(true);
+      lock.unlock();
+      std::optional<std::chrono::milliseconds> timeout = look_every;
+      if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - SlowWatch::Clock::now());
+        timeout = timeout ? std::min(*timeout, left) : left;
       }
+      ready = platform::wait_any(sources, timeout);
+      watcher_sleeping_.store(false);
     }
   }
 
   void stop_watching() {
     const std::lock_guard lock{mutex_};
     watching_stopped_ = true;
-    changed_.notify_all();
-  }
-
-  // Makes the workers' reports and the slow notices until every worker has ended.
-  void watch() {
-    std::unique_lock lock{mutex_};
-    while (true) {
-      for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
-        queue(Queued::Kind::slow, CheckResult{plan_[index].check});
-      }
-      if (!queued_.empty()) {
-        // Under the reporting lock, which a process ending in the middle of the run takes for good.
-        lock.unlock();
-        report_queued();
-        lock.lock();
-        continue;
-      }
-      if (workers_left_ == 0 || run_over_after_crash()) {
-        return;
-      }
-      const auto woken = [this] { return !queued_.empty() || workers_left_ == 0 || run_over_after_crash(); };
-      if (const auto deadline = watch_.next_deadline()) {
-        changed_.wait_until(lock, *deadline, woken);
-      } else {
-        changed_.wait(lock, woken);
-      }
-    }
+    wake_watcher();
   }
 
   // Called in the thread that is ending the process, from its exit handler: tells of the checks that were
@@ -243,29 +267,27 @@ class Pool {
     std::_Exit(101);
   }
 
-  // Checks run in this process: `trap` tells of a thread meeting a fatal fault.
+  // Checks run in this process and a thread watches: `trap` tells of a thread meeting a fatal fault.
   void set_trap(platform::FaultTrap& trap) { trap_ = &trap; }
+  void clear_trap() { trap_ = nullptr; }
 
   // No worker was started: the calling thread runs the checks and reports between them.
   void calling_thread_works() { calling_thread_works_ = true; }
 
   [[nodiscard]] bool crashed() const noexcept { return crashed_.load(); }
 
-  // On a thread of its own while checks run in this process: tells of each fault a thread meets, and has the
-  // run go on without the thread, which is held until the process ends by the fault. A fault no check is to
-  // blame for, one of the runner's own, ends the process at once.
-  void rescue(platform::FaultTrap& trap) {
-    while (const auto fault = trap.wait()) {
-      const std::optional<std::size_t> replacements = take_fault(*fault);
-      if (!replacements) {
-        trap.end_process();
-      }
-      trap.taken(*fault);
-      for (std::size_t i = 0; i < *replacements; ++i) {
-        if (!start_replacement()) {
-          // Faults met meanwhile wait for this.
-          replace();
-        }
+  // Tells of a fault a thread met, and has the run go on without the thread, which is held until the process
+  // ends by the fault. A fault no check is to blame for, one of the runner's own, ends the process at once.
+  void take_in(const platform::Fault& fault) {
+    const std::optional<std::size_t> replacements = take_fault(fault);
+    if (!replacements) {
+      trap_->end_process();
+    }
+    trap_->taken(fault);
+    for (std::size_t i = 0; i < *replacements; ++i) {
+      if (!start_replacement()) {
+        // Faults met meanwhile wait for this.
+        replace();
       }
     }
   }
@@ -375,11 +397,19 @@ class Pool {
     notify_watcher();
   }
 
-  // Run serially, the calling thread tells of its own checks and the watcher needs waking only when it waits
-  // for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
+  // Under the lock. Run serially, the calling thread tells of its own checks and the watcher needs waking only
+  // when it waits for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
   void notify_watcher() {
     if (!serial_ || watcher_idle_ || crashed_.load()) {
       changed_.notify_all();
+      wake_watcher();
+    }
+  }
+
+  // Under the lock, which the watcher holds from its last look to its going to sleep.
+  void wake_watcher() {
+    if (watcher_sleeping_.exchange(false)) {
+      wakeup_.notify();
     }
   }
 
@@ -620,7 +650,7 @@ class Pool {
   std::vector<RunningCheck> running_;
   // Checks taken and not yet told finished.
   std::size_t in_flight_ = 0;
-  // Set once, by the rescuing thread.
+  // Set before the run; the watcher tells of its faults.
   platform::FaultTrap* trap_ = nullptr;
   bool calling_thread_works_ = false;
   // A check crashed the process: it goes on without the thread, and ends by the fault.
@@ -628,9 +658,13 @@ class Pool {
   std::vector<const CheckDescriptor*> blamed_;
   std::string crash_message_;
   bool ending_ = false;
-  // Serial runs: the watcher waits for no deadline, and is to end.
+  // Wakes the watcher.
+  platform::Wakeup wakeup_;
+  // The watcher waits for no deadline, and is to end.
   bool watcher_idle_ = false;
   bool watching_stopped_ = false;
+  // The watcher sleeps, or is about to: a change needs telling it.
+  std::atomic<bool> watcher_sleeping_{false};
   // Held while telling events, where two threads may.
   std::mutex reporting_;
   SlowWatch watch_;
@@ -678,47 +712,19 @@ class ExitWatch {
   ExitWatch& operator=(const ExitWatch&) = delete;
 };
 
-// While checks run in this process: a thread that waits for faults, so that a check that crashes the process
-// fails alone.
-class Rescue {
- public:
-  explicit Rescue(Pool& pool) : trap_{std::in_place} {
-    if (!trap_->active()) {
-      return;
-    }
-    try {
-      thread_.emplace([this, &pool] { pool.rescue(*trap_); });
-      pool.set_trap(*trap_);
-    } catch (const std::system_error&) {
-      // Without the thread, nothing would tell of a fault: faults end the process as they would have.
-      trap_.reset();
-    }
-  }
-  ~Rescue() {
-    if (thread_) {
-      trap_->stop();
-      thread_->join();
-    }
-  }
-  Rescue(const Rescue&) = delete;
-  Rescue& operator=(const Rescue&) = delete;
-
- private:
-  std::optional<platform::FaultTrap> trap_;
-  std::optional<std::thread> thread_;
-};
-
 // One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
-// check running past the limit meanwhile. No thread waits for another between checks, so a check costs no
-// hand-over. Without the watcher, no check is reported slow.
-void run_serially(Pool& pool, const EngineSettings& settings, EngineEvents& events) {
+// check running past the limit meanwhile, and of faults, and reads what checks write past their streams. No
+// thread waits for another between checks, so a check costs no hand-over.
+void run_serially(Pool& pool, const EngineSettings& settings, EngineEvents& events,
+                  const std::function<void()>& unwatched) {
   std::optional<std::thread> watcher;
   try {
-    Result<std::thread> started = settings.start_thread([&pool] { pool.watch_serial(); });
+    Result<std::thread> started = settings.start_thread([&pool] { pool.watch(false); });
     if (started.ok()) {
       watcher.emplace(std::move(started).value());
     } else {
       events.workers_short(0, 1, started.error().reason);
+      unwatched();
     }
     pool.worker_starting();
     pool.work(true);
@@ -757,20 +763,32 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
   Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
   std::optional<ExitWatch> exit_watch;
-  std::optional<Rescue> rescue;
+  std::optional<platform::FaultTrap> trap;
   if (!settings.isolated_program) {
     exit_watch.emplace(pool);
-    rescue.emplace(pool);
+    trap.emplace();
+    if (trap->active()) {
+      pool.set_trap(*trap);
+    }
   }
-  std::vector<std::thread> threads;
-  threads.reserve(wanted);
+  // Without a thread to watch, nothing would tell of a fault, and nothing would read the checks' bytes as they
+  // come: faults end the process as they would have, and bytes go where they would.
+  const std::function<void()> unwatched = [&] {
+    pool.clear_trap();
+    trap.reset();
+    if (settings.descriptors != nullptr) {
+      settings.descriptors->release();
+    }
+  };
   if (wanted == 1) {
-    run_serially(pool, settings, events);
+    run_serially(pool, settings, events, unwatched);
     if (pool.crashed()) {
       pool.end_crashed_run();
     }
     return;
   }
+  std::vector<std::thread> threads;
+  threads.reserve(wanted);
   try {
     while (threads.size() < wanted) {
       pool.worker_starting();
@@ -784,11 +802,12 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
       threads.push_back(std::move(started).value());
     }
     if (threads.empty()) {
+      unwatched();
       pool.calling_thread_works();
       pool.worker_starting();
       pool.work(true);
     } else {
-      pool.watch();
+      pool.watch(true);
     }
   } catch (const std::bad_alloc&) {
     // The workers that did start still have to be joined before this can be told.

@@ -96,7 +96,8 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   std::unique_ptr<platform::DescriptorCapture> descriptors;
   if (options.capture && !isolated) {
     std::error_code not_captured;
-    descriptors = platform::DescriptorCapture::start(not_captured);
+    // Read by the thread that watches the run, which saves one of its own.
+    descriptors = platform::DescriptorCapture::start(not_captured, platform::DescriptorCapture::Reader::caller);
   }
   detail::StreamOutput out{platform::Stream::out, descriptors.get()};
   detail::StreamOutput errors{platform::Stream::err, descriptors.get()};
