@@ -30,9 +30,16 @@ if(IVREL_STATIC_RUNTIME)
   endif()
 endif()
 
-# For the programs we install, never for the libraries (see above).
+# For the programs we install, never for the libraries (see above). Their symbols
+# are bound at the start (-z now, which also makes the relocations read-only):
+# a check run in a process of its own is a copy of the runner made before the
+# checks ran, and bound lazily each copy would look up again every function its
+# check calls (about a tenth of an isolated run, bench/runner.sh).
 function(ivrel_program target)
   if(IVREL_STATIC_RUNTIME)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options(${target} PRIVATE LINKER:-z,now)
   endif()
 endfunction()
