@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "number.h"
+#include "option_table.h"
 
 namespace checkrun::detail {
 
@@ -30,16 +31,6 @@ Error needs_unstable(OptionId id) {
   return Error{"the option " + long_form(id) + " is experimental and needs -Z unstable-options"};
 }
 
-Result<bool> experimental_flag(const CommandLine& line, OptionId id, bool allowed) {
-  if (!line.has(id)) {
-    return false;
-  }
-  if (!allowed) {
-    return needs_unstable(id);
-  }
-  return true;
-}
-
 
 // --force-run-in-process wins over CHECKRUN_ISOLATE, which must still be well-formed.
 Result<std::optional<bool>> isolate(bool force_run_in_process, const std::optional<std::string>& setting) {
@@ -56,12 +47,9 @@ Result<std::optional<bool>> isolate(bool force_run_in_process, const std::option
   return chosen;
 }
 
-Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value, bool allowed) {
+Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::string>& value) {
   if (!value) {
     return std::optional<std::uint64_t>{};
-  }
-  if (!allowed) {
-    return needs_unstable(OptionId::shuffle_seed);
   }
   const auto seed = parse_unsigned(*value);
   if (!seed.ok()) {
@@ -149,14 +137,13 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
     return unstable.error();
   }
   const bool allowed = unstable.value();
-  for (const OptionId id : {OptionId::force_run_in_process, OptionId::exclude_should_panic, OptionId::fail_fast,
-                           OptionId::shuffle, OptionId::report_time, OptionId::ensure_time}) {
-    const auto present = experimental_flag(line, id, allowed);
-    if (!present.ok()) {
-      return present.error();
+  // The option table alone says which options are experimental; the first in its order is named.
+  for (const OptionSpec& spec : option_table()) {
+    if (spec.experimental && !allowed && line.has(spec.id)) {
+      return needs_unstable(spec.id);
     }
   }
-  const auto seed = shuffle_seed(line.value(OptionId::shuffle_seed), allowed);
+  const auto seed = shuffle_seed(line.value(OptionId::shuffle_seed));
   if (!seed.ok()) {
     return seed.error();
   }
