@@ -1,7 +1,10 @@
 #include "help.h"
 
+#include <string>
+
 #include "ivrel/text/escape.h"
 
+#include "check_time.h"
 #include "option_table.h"
 
 namespace checkrun::detail {
@@ -46,6 +49,23 @@ std::string option_lines(bool experimental) {
   return lines;
 }
 
+// "50,100": limits as the settings write them.
+std::string limits_text(const TimeThreshold& limits) {
+  return std::to_string(limits.warning.count()) + "," + std::to_string(limits.failure.count());
+}
+
+// The settings and their defaults, from the limits a time report starts with.
+std::string default_limits() {
+  const TimeLimits defaults;
+  std::string text = "CHECKRUN_TEST_TIME_UNIT (default " + limits_text(defaults.unit) + "), ";
+  if (defaults.integration == defaults.documentation) {
+    return text + "CHECKRUN_TEST_TIME_INTEGRATION and\nCHECKRUN_TEST_TIME_DOCTEST (default " +
+           limits_text(defaults.integration) + " each).\n";
+  }
+  return text + "CHECKRUN_TEST_TIME_INTEGRATION (default " + limits_text(defaults.integration) +
+         ") and\nCHECKRUN_TEST_TIME_DOCTEST (default " + limits_text(defaults.documentation) + ").\n";
+}
+
 }  // namespace
 
 std::string help_text(std::string_view program) {
@@ -79,9 +99,9 @@ note of how its process ended, and the others run and report as usual; with
 Times: --report-time shows how long each check ran, in yellow past the warning limit of
 its kind of check and in red past its failure limit; with --ensure-time a check past its
 failure limit fails ("time limit exceeded"). The limits are WARNING,FAILURE in milliseconds:
-CHECKRUN_TEST_TIME_UNIT (default 50,100), CHECKRUN_TEST_TIME_INTEGRATION and
-CHECKRUN_TEST_TIME_DOCTEST (default 500,1000 each).
-
+)";
+  help += default_limits();
+  help += R"(
 Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
 allows -Z unstable-options; CHECKRUN_ISOLATE=1 or 0 runs each check in a process of its
 own or not; NO_COLOR turns automatic colour off.
