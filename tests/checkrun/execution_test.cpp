@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -140,6 +142,68 @@ TEST(Judge, ExpectedFailuresTurnOutcomesAround) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
     EXPECT_EQ(judge(c.expectation, c.failure), c.expected);
+  }
+}
+
+
+// What a run comes to, time limits and a process that did not tell included; the debugger hint goes with the first
+// thrown failure only.
+TEST(Conclude, JudgesTheRunAndSaysWhatDecided) {
+  using std::chrono::milliseconds;
+  const Failure thrown{"the disk is full", "f.cpp", 3, 5, true};
+  const Failure returned{"it went wrong", "f.cpp", 3, 5, false};
+  TimeLimits enforced;
+  enforced.enforced = true;
+  struct Case {
+    std::string description;
+    ShouldPanic expectation;
+    Attempt attempt;
+    std::optional<TimeLimits> limits;
+    Outcome outcome;
+    std::string message;
+    bool over_time_limit;
+    std::string report;
+    std::string note;
+  };
+  const std::string thrown_report = "\ncheck 'c' failed at f.cpp:3:5:\nthe disk is full\n";
+  const std::string hint =
+      "hint: for a backtrace, run `--exact c --test-threads 1` under a debugger that stops on C++ throws (gdb: "
+      "`catch throw`, then `bt`)\n";
+  const std::vector<Case> cases{
+      {"pass", ShouldPanic::no(), {}, std::nullopt, Outcome::passed, "", false, "", ""},
+      {"pass past the limit, not enforced", ShouldPanic::no(), {.took = milliseconds{150}}, TimeLimits{},
+       Outcome::passed, "", false, "", ""},
+      {"pass past the limit, enforced", ShouldPanic::no(), {.took = milliseconds{150}}, enforced, Outcome::failed,
+       "time limit exceeded", true, "", ""},
+      {"pass within the limit, enforced", ShouldPanic::no(), {.took = milliseconds{99}}, enforced, Outcome::passed,
+       "", false, "", ""},
+      {"thrown failure, with the run's hint", ShouldPanic::no(), {.failure = thrown}, std::nullopt, Outcome::failed,
+       "the disk is full", false, thrown_report + hint, ""},
+      {"thrown failure, the hint given already", ShouldPanic::no(), {.failure = thrown}, std::nullopt,
+       Outcome::failed, "the disk is full", false, thrown_report, ""},
+      {"returned failure", ShouldPanic::no(), {.failure = returned}, std::nullopt, Outcome::failed, "it went wrong",
+       false, "\ncheck 'c' failed at f.cpp:3:5:\nit went wrong\n", ""},
+      {"expected failure", ShouldPanic::yes(), {.failure = thrown}, std::nullopt, Outcome::passed, "", false,
+       thrown_report, ""},
+      {"expected failure missing", ShouldPanic::yes(), {}, std::nullopt, Outcome::failed,
+       "check did not fail as expected", false, "", "note: check did not fail as expected\n"},
+      {"process ended before telling", ShouldPanic::yes(),
+       {.abnormal_end = "child process exited with signal 11 (SIGSEGV)", .isolated = true}, std::nullopt,
+       Outcome::failed, "child process exited with signal 11 (SIGSEGV)", false, "",
+       "note: child process exited with signal 11 (SIGSEGV)\n"},
+      {"process killed at its limit", ShouldPanic::no(), {.killed = true, .isolated = true}, enforced,
+       Outcome::failed, "time limit exceeded", true, "", "note: the check's process was killed at its time limit\n"},
+  };
+  std::atomic<bool> hint_given{false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    const CheckDescriptor check{.name = "c", .should_panic = c.expectation, .run = passes};
+    const Conclusion got = conclude(check, c.attempt, c.limits, hint_given);
+    EXPECT_EQ(got.outcome, c.outcome);
+    EXPECT_EQ(got.message, c.message);
+    EXPECT_EQ(got.over_time_limit, c.over_time_limit);
+    EXPECT_EQ(got.report, c.report);
+    EXPECT_EQ(got.note, c.note);
   }
 }
 

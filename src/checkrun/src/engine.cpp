@@ -552,60 +552,43 @@ class Pool {
     const auto started = std::chrono::steady_clock::now();
     platform::Collected written;
     const Running running{*this, {&check, index, &result.output, &written, thread, started}};
-    std::optional<Failure> failure;
-    std::optional<std::string> abnormal_end;
-    bool killed = false;
+    Attempt attempt;
     // Once a check has crashed this process, the rest run in processes of their own.
     const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
     if (program) {
       // After a crash, this process has threads of its own: a server forked now would copy them half-done.
       platform::ForkServer* server = settings_.isolated_program ? settings_.fork_server : nullptr;
-      ChildAttempt attempt = attempt_in_child(*program, server, check, time_limit_of(check, started));
-      failure = std::move(attempt.failure);
-      abnormal_end = std::move(attempt.abnormal_end);
-      result.process_end = attempt.process_end;
-      killed = attempt.killed;
+      ChildAttempt child = attempt_in_child(*program, server, check, time_limit_of(check, started));
+      attempt.failure = std::move(child.failure);
+      attempt.abnormal_end = std::move(child.abnormal_end);
+      attempt.killed = child.killed;
+      attempt.isolated = true;
+      result.process_end = child.process_end;
       if (capture_ != nullptr) {
-        result.output = std::move(attempt.output);
+        result.output = std::move(child.output);
       } else {
-        write_stdout(attempt.output);
+        write_stdout(child.output);
       }
     } else {
       // Detached on every way out, so that no route is left to a buffer that is gone.
       const CaptureScope scope{capture_, result.output};
       const DescriptorScope descriptors{settings_.descriptors, written};
-      failure = attempt_check(check);
+      attempt.failure = attempt_check(check);
     }
     result.output += written_text(written);
     result.took = std::chrono::steady_clock::now() - started;
+    attempt.took = result.took;
     streams_.restore();
-    // A child that did not report failed whatever the check expected: it never got to say.
-    Verdict verdict = abnormal_end ? Verdict{Outcome::failed, abnormal_end} : judge(check.should_panic, failure);
-    result.outcome = verdict.outcome;
-    if (verdict.outcome == Outcome::failed) {
-      result.message = failure && !verdict.note ? failure->message : verdict.note.value_or("");
+    Conclusion conclusion = conclude(check, attempt, settings_.time_limits, hint_given_);
+    result.outcome = conclusion.outcome;
+    result.message = std::move(conclusion.message);
+    result.over_time_limit = conclusion.over_time_limit;
+    if (capture_ != nullptr) {
+      result.output += conclusion.report;
+    } else if (!conclusion.report.empty()) {
+      write_stderr(conclusion.report);
     }
-    const auto& limits = settings_.time_limits;
-    if (killed || (result.outcome == Outcome::passed && limits && limits->enforced &&
-                   limits->classify(check.kind, result.took) == TimeClass::failure)) {
-      result.outcome = Outcome::failed;
-      result.over_time_limit = true;
-      result.message = "time limit exceeded";
-    }
-    if (failure) {
-      const std::string report =
-          failure_report(check.name, *failure, hint_due(verdict, *failure), program.has_value());
-      if (capture_ != nullptr) {
-        result.output += report;
-      } else {
-        write_stderr(report);
-      }
-    }
-    if (killed) {
-      result.output += "note: the check's process was killed at its time limit\n";
-    } else if (verdict.note) {
-      result.output += "note: " + *verdict.note + "\n";
-    }
+    result.output += conclusion.note;
     return result;
   }
 
@@ -617,16 +600,6 @@ class Pool {
       return std::nullopt;
     }
     return started + limits->threshold(check.kind).failure;
-  }
-
-  // The debugger hint goes with the first thrown failure that fails its check: a returned text has no throw
-  // to stop at, and an expected failure is not shown.
-  bool hint_due(const Verdict& verdict, const Failure& failure) {
-    if (verdict.outcome != Outcome::failed || !failure.thrown) {
-      return false;
-    }
-    const std::lock_guard lock{mutex_};
-    return !std::exchange(hint_given_, true);
   }
 
   std::span<const PlannedCheck> plan_;
@@ -646,7 +619,8 @@ class Pool {
   std::size_t workers_left_ = 0;
   bool stopping_ = false;
   bool out_of_memory_ = false;
-  bool hint_given_ = false;
+  // The debugger hint has been given.
+  std::atomic<bool> hint_given_{false};
   std::vector<RunningCheck> running_;
   // Checks taken and not yet told finished.
   std::size_t in_flight_ = 0;

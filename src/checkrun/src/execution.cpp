@@ -118,4 +118,33 @@ std::string failure_report(std::string_view check_name, const Failure& failure, 
   return report;
 }
 
+Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const std::optional<TimeLimits>& limits,
+                    std::atomic<bool>& hint_given) {
+  // A process that did not tell failed whatever the check expected: it never got to say.
+  const Verdict verdict = attempt.abnormal_end ? Verdict{Outcome::failed, attempt.abnormal_end}
+                                               : judge(check.should_panic, attempt.failure);
+  Conclusion conclusion;
+  conclusion.outcome = verdict.outcome;
+  if (verdict.outcome == Outcome::failed) {
+    conclusion.message =
+        attempt.failure && !verdict.note ? attempt.failure->message : verdict.note.value_or("");
+  }
+  if (attempt.killed || (conclusion.outcome == Outcome::passed && limits && limits->enforced &&
+                         limits->classify(check.kind, attempt.took) == TimeClass::failure)) {
+    conclusion.outcome = Outcome::failed;
+    conclusion.over_time_limit = true;
+    conclusion.message = "time limit exceeded";
+  }
+  if (attempt.failure) {
+    const bool hint = verdict.outcome == Outcome::failed && attempt.failure->thrown && !hint_given.exchange(true);
+    conclusion.report = failure_report(check.name, *attempt.failure, hint, attempt.isolated);
+  }
+  if (attempt.killed) {
+    conclusion.note = "note: the check's process was killed at its time limit\n";
+  } else if (verdict.note) {
+    conclusion.note = "note: " + *verdict.note + "\n";
+  }
+  return conclusion;
+}
+
 }  // namespace checkrun::detail

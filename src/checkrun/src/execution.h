@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "check_result.h"
+#include "check_time.h"
 #include "ivrel/checkrun/check_descriptor.h"
 
 namespace checkrun::detail {
@@ -40,5 +43,34 @@ Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& fail
 /// process, how to run it in the debugger's process instead.
 std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint,
                            bool isolated = false);
+
+/// A check's run as the engine saw it.
+struct Attempt {
+  std::optional<Failure> failure{};
+  /// The check's process ended before it could tell how the check went: how it ended.
+  std::optional<std::string> abnormal_end{};
+  /// The check's process was killed at its time limit.
+  bool killed = false;
+  /// It ran in a process of its own.
+  bool isolated = false;
+  std::chrono::nanoseconds took{};
+};
+
+/// What a run comes to.
+struct Conclusion {
+  Outcome outcome = Outcome::passed;
+  /// Why it failed, in a line.
+  std::string message{};
+  bool over_time_limit = false;
+  /// The failure's report, where the check's function failed, expectedly or not; for the captured output.
+  std::string report{};
+  /// A note for the captured output, where something besides that failure decided.
+  std::string note{};
+};
+
+/// Judges the attempt against what the check expects and, where they are enforced, its time limits. The debugger
+/// hint goes with the first thrown failure of the run that fails its check: `hint_given` says whether it has.
+Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const std::optional<TimeLimits>& limits,
+                    std::atomic<bool>& hint_given);
 
 }  // namespace checkrun::detail
