@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "ivrel/text/escape.h"
+#include "ivrel/text/rewrite.h"
 #include "ivrel/text/unicode.h"
 #include "ivrel/text/utf8.h"
 
@@ -33,50 +34,30 @@ void append_quoted(std::string& out, std::string_view input) {
   const std::size_t wanted = out.size() + input.size() + 2;
   if (wanted > out.capacity()) out.reserve(std::max(wanted, 2 * out.capacity()));
 
-  const std::size_t size = input.size();
-  std::size_t run_start = 0;  // start of the pending bytes copied unchanged
-  std::size_t i = 0;
-
-  const auto flush = [&] {
-    if (i > run_start) out.append(input.data() + run_start, i - run_start);
-  };
-
   out += '"';
-  while (i < size) {
-    const auto byte = static_cast<unsigned char>(input[i]);
-    if (byte < 0x80) {
-      const char escape = ascii_escapes[byte];
-      if (escape == 0) {
-        ++i;
-        continue;
-      }
-      flush();
-      if (escape == 'u') {
-        text::append_code_point_escape(out, byte);
-      } else {
-        const char pair[] = {'\\', escape};
-        out.append(pair, sizeof pair);
-      }
-      run_start = ++i;
-      continue;
-    }
-    const text::Decoded d = text::decode(input, i);
-    if (!d.valid) {
-      flush();
-      text::append_byte_escape(out, byte);
-      run_start = ++i;
-      continue;
-    }
-    if (text::unicode::is_non_printable(d.code_point) || text::unicode::is_grapheme_extend(d.code_point)) {
-      flush();
-      text::append_code_point_escape(out, d.code_point);
-      i += d.length;
-      run_start = i;
-      continue;
-    }
-    i += d.length;
-  }
-  flush();
+  text::rewrite(
+      out, input,
+      [](const text::Decoded& d) {
+        if (!d.valid) {
+          return text::Rewrite::replace;
+        }
+        if (d.code_point < 0x80) {
+          return ascii_escapes[d.code_point] == 0 ? text::Rewrite::keep : text::Rewrite::replace;
+        }
+        return text::unicode::is_non_printable(d.code_point) || text::unicode::is_grapheme_extend(d.code_point)
+                   ? text::Rewrite::replace
+                   : text::Rewrite::keep;
+      },
+      [](const text::Decoded& d, std::string& to) {
+        if (!d.valid) {
+          text::append_byte_escape(to, static_cast<unsigned char>(d.code_point));
+        } else if (d.code_point < 0x80 && ascii_escapes[d.code_point] != 'u') {
+          const char pair[] = {'\\', ascii_escapes[d.code_point]};
+          to.append(pair, sizeof pair);
+        } else {
+          text::append_code_point_escape(to, d.code_point);
+        }
+      });
   out += '"';
 }
 

@@ -1,5 +1,6 @@
 #include "ivrel/text/escape.h"
 
+#include "ivrel/text/rewrite.h"
 #include "ivrel/text/unicode.h"
 #include "ivrel/text/utf8.h"
 
@@ -10,46 +11,44 @@ constexpr char hex_digits[] = "0123456789abcdef";
 
 constexpr bool is_plain_ascii(unsigned char byte) noexcept { return byte >= 0x20 && byte < 0x7F; }
 
+// Whether a character is shown as it is: printable ASCII, or a well-formed printable character.
+bool shown_as_is(const Decoded& d) noexcept {
+  return d.code_point < 0x80 ? d.valid && is_plain_ascii(static_cast<unsigned char>(d.code_point))
+                             : d.valid && !unicode::is_non_printable(d.code_point);
+}
+
+// The length of "\u{...}" for `cp`.
+std::size_t code_point_escape_length(char32_t cp) noexcept {
+  std::size_t digits = 1;
+  while ((cp >>= 4) != 0) {
+    ++digits;
+  }
+  return 4 + digits;
+}
+
 // Appends the escaped form of the longest start of `text` (cut between two characters) whose escaped form
 // fits in `limit` bytes, and returns that start's length. The limit counts what is shown, not what came,
 // since an escape is up to six times as long as the bytes it stands for.
 std::size_t append_escaped(std::string& out, std::string_view text, std::size_t limit) {
-  std::size_t run_start = 0;  // start of the pending bytes copied unchanged
-  std::size_t at = 0;
   std::size_t used = 0;
-  const auto flush = [&] {
-    if (at > run_start) out.append(text.data() + run_start, at - run_start);
-  };
-  std::string escape;
-  while (at < text.size()) {
-    if (is_plain_ascii(static_cast<unsigned char>(text[at]))) {
-      if (used + 1 > limit) break;
-      ++used;
-      ++at;
-      continue;
-    }
-    const Decoded d = decode(text, at);
-    if (d.valid && !unicode::is_non_printable(d.code_point)) {
-      if (used + d.length > limit) break;
-      used += d.length;
-      at += d.length;
-      continue;
-    }
-    escape.clear();
-    if (d.valid) {
-      append_code_point_escape(escape, d.code_point);
-    } else {
-      append_byte_escape(escape, static_cast<unsigned char>(d.code_point));
-    }
-    if (used + escape.size() > limit) break;
-    used += escape.size();
-    flush();
-    out += escape;
-    at += d.length;
-    run_start = at;
-  }
-  flush();
-  return at;
+  return rewrite(
+      out, text,
+      [&](const Decoded& d) {
+        const bool as_is = shown_as_is(d);
+        const std::size_t length = as_is ? d.length : d.valid ? code_point_escape_length(d.code_point) : 4;
+        if (used + length > limit) {
+          return Rewrite::stop;
+        }
+        used += length;
+        return as_is ? Rewrite::keep : Rewrite::replace;
+      },
+      [](const Decoded& d, std::string& to) {
+        if (d.valid) {
+          append_code_point_escape(to, d.code_point);
+        } else {
+          append_byte_escape(to, static_cast<unsigned char>(d.code_point));
+        }
+      });
 }
 
 void append_left_out(std::string& out, std::size_t count) {
@@ -81,12 +80,8 @@ bool is_shown_unchanged(std::string_view text) noexcept {
   if (text.size() > shown_limit) return false;
   std::size_t at = 0;
   while (at < text.size()) {
-    if (is_plain_ascii(static_cast<unsigned char>(text[at]))) {
-      ++at;
-      continue;
-    }
     const Decoded d = decode(text, at);
-    if (!d.valid || unicode::is_non_printable(d.code_point)) return false;
+    if (!shown_as_is(d)) return false;
     at += d.length;
   }
   return true;

@@ -1,5 +1,6 @@
 #include "ivrel/text/json.h"
 
+#include "ivrel/text/rewrite.h"
 #include "ivrel/text/utf8.h"
 
 namespace text {
@@ -34,39 +35,27 @@ std::string_view short_escape(unsigned char byte) noexcept {
 
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
-  std::size_t run_start = 0;  // start of the pending bytes copied unchanged
-  std::size_t at = 0;
-  const auto flush = [&] {
-    if (at > run_start) out.append(text.data() + run_start, at - run_start);
-  };
-  while (at < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x80) {
-      const Decoded d = decode(text, at);
-      if (!d.valid) {
-        flush();
-        out += replacement;
-        run_start = at + d.length;
-      }
-      at += d.length;
-      continue;
-    }
-    if (const std::string_view escape = short_escape(byte); !escape.empty()) {
-      flush();
-      out += escape;
-      run_start = ++at;
-      continue;
-    }
-    if (byte < 0x20 || byte == 0x7F) {
-      flush();
-      const char escape[] = {'\\', 'u', '0', '0', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
-      out.append(escape, sizeof escape);
-      run_start = ++at;
-      continue;
-    }
-    ++at;
-  }
-  flush();
+  rewrite(
+      out, text,
+      [](const Decoded& d) {
+        if (!d.valid) {
+          return Rewrite::replace;
+        }
+        const char32_t cp = d.code_point;
+        return cp < 0x20 || cp == 0x7F || cp == '"' || cp == '\\' ? Rewrite::replace : Rewrite::keep;
+      },
+      [](const Decoded& d, std::string& to) {
+        if (!d.valid) {
+          to += replacement;
+        } else if (const std::string_view escape = short_escape(static_cast<unsigned char>(d.code_point));
+                   !escape.empty()) {
+          to += escape;
+        } else {
+          const auto byte = static_cast<unsigned char>(d.code_point);
+          const char escape_text[] = {'\\', 'u', '0', '0', hex_digits[byte >> 4], hex_digits[byte & 0xF]};
+          to.append(escape_text, sizeof escape_text);
+        }
+      });
   out += '"';
 }
 

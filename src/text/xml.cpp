@@ -1,6 +1,7 @@
 #include "ivrel/text/xml.h"
 
 #include "ivrel/text/escape.h"
+#include "ivrel/text/rewrite.h"
 #include "ivrel/text/utf8.h"
 
 #include <utility>
@@ -14,32 +15,30 @@ bool is_forbidden(char32_t cp) noexcept {
   return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
 }
 
-// Walks `text`, copying runs that need nothing. `replace(cp)` gives the text that stands for a permitted character,
-// or an empty view to keep it.
+// Writes `text` with what XML cannot carry replaced: an ill-formed byte by U+FFFD, a character XML 1.0 forbids
+// as messages show it. `replace(cp)` gives the text that stands for a permitted character, or an empty view to
+// keep it; it is asked once per character, in order.
 template <typename Replace>
 void append_replaced(std::string& out, std::string_view text, Replace replace) {
-  std::size_t run_start = 0;
-  std::size_t at = 0;
-  const auto flush = [&] { out.append(text.data() + run_start, at - run_start); };
-  while (at < text.size()) {
-    const Decoded d = decode(text, at);
-    if (!d.valid) {
-      flush();
-      out += replacement;
-    } else if (is_forbidden(d.code_point)) {
-      flush();
-      append_code_point_escape(out, d.code_point);
-    } else if (const std::string_view replaced = replace(d.code_point); !replaced.empty()) {
-      flush();
-      out += replaced;
-    } else {
-      at += d.length;
-      continue;
-    }
-    at += d.length;
-    run_start = at;
-  }
-  flush();
+  std::string_view replaced;
+  rewrite(
+      out, text,
+      [&](const Decoded& d) {
+        if (!d.valid || is_forbidden(d.code_point)) {
+          return Rewrite::replace;
+        }
+        replaced = replace(d.code_point);
+        return replaced.empty() ? Rewrite::keep : Rewrite::replace;
+      },
+      [&](const Decoded& d, std::string& to) {
+        if (!d.valid) {
+          to += replacement;
+        } else if (is_forbidden(d.code_point)) {
+          append_code_point_escape(to, d.code_point);
+        } else {
+          to += replaced;
+        }
+      });
 }
 
 std::string_view entity(char32_t cp) noexcept {
