@@ -44,7 +44,7 @@ void expect_accepted(std::span<const Accepted> cases) {
 
 struct Rejected {
   Argv argv;
-  std::optional<ErrorKind> kind;  // none: rejected, the kind not pinned down
+  ErrorKind kind;
 };
 
 void expect_rejected(std::span<const Rejected> cases) {
@@ -56,10 +56,7 @@ void expect_rejected(std::span<const Rejected> cases) {
                     << (parsed->command ? cli::render(*parsed->command) : "(no command)");
       continue;
     }
-    if (c.kind) {
-      EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(*c.kind))
-          << parsed.error().message();
-    }
+    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(c.kind)) << parsed.error().message();
   }
 }
 
@@ -505,11 +502,12 @@ constexpr Rejected kBadNumbers[] = {
     {{"ivrel", "_psyche-wrapper", "s", "18446744073709551616", "1", "n"}, ErrorKind::invalid_value},
     {{"ivrel", "_psyche-wrapper", "s", "x", "1", "n"}, ErrorKind::invalid_value},
     {{"ivrel", "_psyche-wrapper", "s", "1", " 5", "n"}, ErrorKind::invalid_value},
-    // A negative number standing alone looks like an option; rejected either way.
-    {{"ivrel", "poll", "myid", "--timeout", "-1"}, std::nullopt},
-    {{"ivrel", "live", "start", "a", "--period", "-1"}, std::nullopt},
-    {{"ivrel", "live", "pulse-wait", "-1"}, std::nullopt},
-    {{"ivrel", "_psyche-wrapper", "s", "1", "-1", "n"}, std::nullopt},
+    // A negative number looks like an option: after an option that takes a value, the value is missing; where a
+    // positional is expected, it is an argument nothing takes.
+    {{"ivrel", "poll", "myid", "--timeout", "-1"}, ErrorKind::missing_value},
+    {{"ivrel", "live", "start", "a", "--period", "-1"}, ErrorKind::missing_value},
+    {{"ivrel", "live", "pulse-wait", "-1"}, ErrorKind::unknown_argument},
+    {{"ivrel", "_psyche-wrapper", "s", "1", "-1", "n"}, ErrorKind::unknown_argument},
 };
 
 TEST(GrammarRejects, NumbersOutsideDecimalDigitsOrRange) { expect_rejected(kBadNumbers); }

@@ -233,6 +233,9 @@ constexpr OutcomeCase kErrors[] = {
      "missing_required_argument: the following required argument was not provided:\n  <INPUT>"},
     {{"tool", "build", "in", "--verbose=1"},
      "unexpected_value: unexpected value '1' for '--verbose' found; no more were expected"},
+    // A short flag given a value is the same mistake, told as such.
+    {{"tool", "build", "in", "-v=1"},
+     "unexpected_value: unexpected value '1' for '--verbose' found; no more were expected"},
     {{"tool", "build", "in", "-v", "-v"},
      "argument_conflict: the argument '--verbose' cannot be used multiple times"},
     {{"tool", "build", "in", "-vv"},
@@ -267,6 +270,9 @@ constexpr OutcomeCase kErrors[] = {
     {{"tool", "BUILD"}, "invalid_subcommand: unrecognized subcommand 'BUILD'"},
     {{"tool", "build "}, "invalid_subcommand: unrecognized subcommand 'build '"},
     {{"tool", "help", "nope"}, "invalid_subcommand: unrecognized subcommand 'nope'"},
+    // The help subcommand has none of its own, and every word after it names a command.
+    {{"tool", "help", "--help"}, "invalid_subcommand: unrecognized subcommand '--help'"},
+    {{"tool", "help", "help", "build"}, "invalid_subcommand: unrecognized subcommand 'build'"},
     {{"tool", "remote", "add", "--dry-run", "n", "u"},
      "unknown_argument: unexpected argument '--dry-run' found"},
     {{"tool", "remote", "--dry-run"},
@@ -389,44 +395,18 @@ TEST(ParserDisplays, VersionAndLeftToRightOrder) {
   }
 }
 
-// A short flag given a value is the same mistake as "--verbose=1" and is told as such.
-TEST(ParserErrors, ShortFlagGivenAValue) {
-  const std::string_view words[] = {"tool", "build", "in", "-v=1"};
+// "help" is listed among the commands, so asking for its own help is a help
+// request (its refusals are in kErrors).
+TEST(ParserDisplays, HelpOfTheHelpSubcommand) {
+  const std::string_view words[] = {"tool", "help", "help"};
   const auto parsed = cmdline::parse(tool, words);
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(cmdline::kind_name(parsed.error().kind()),
-            cmdline::kind_name(ErrorKind::unexpected_value))
+  EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::display_help))
+      << parsed.error().render();
+  EXPECT_NE(parsed.error().message().find("Usage: tool help [COMMAND]..."), std::string::npos)
       << parsed.error().message();
-}
-
-// "help" is listed among the commands, so asking for its own help is a help
-// request; it has no subcommands of its own.
-TEST(ParserDisplays, HelpOfTheHelpSubcommand) {
-  {
-    const std::string_view words[] = {"tool", "help", "help"};
-    const auto parsed = cmdline::parse(tool, words);
-    ASSERT_FALSE(parsed);
-    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::display_help))
-        << parsed.error().render();
-    EXPECT_NE(parsed.error().message().find("Usage: tool help [COMMAND]..."), std::string::npos)
-        << parsed.error().message();
-    // Every word after "help" names a command, so its help lists no option it would refuse.
-    EXPECT_EQ(parsed.error().message().find("Options:"), std::string::npos) << parsed.error().message();
-  }
-  {
-    const std::string_view words[] = {"tool", "help", "--help"};
-    const auto parsed = cmdline::parse(tool, words);
-    ASSERT_FALSE(parsed);
-    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::invalid_subcommand))
-        << parsed.error().render();
-  }
-  {
-    const std::string_view words[] = {"tool", "help", "help", "build"};
-    const auto parsed = cmdline::parse(tool, words);
-    ASSERT_FALSE(parsed);
-    EXPECT_EQ(cmdline::kind_name(parsed.error().kind()), cmdline::kind_name(ErrorKind::invalid_subcommand))
-        << parsed.error().render();
-  }
+  // Every word after "help" names a command, so its help lists no option it would refuse.
+  EXPECT_EQ(parsed.error().message().find("Options:"), std::string::npos) << parsed.error().message();
 }
 
 TEST(ParserDisplays, ProgramNameComesFromItemZero) {

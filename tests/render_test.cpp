@@ -17,8 +17,9 @@ struct RenderCase {
   std::string_view expected;
 };
 
-TEST(Render, DocumentedExamples) {
+TEST(Render, RecordsBuiltByHand) {
   const RenderCase cases[] = {
+      // The documented examples.
       {cli::Whoami{}, "Whoami"},
       {cli::List{}, "List { online: false }"},
       {cli::Ring{.target = "target", .from = "from"}, R"(Ring { target: "target", from: Some("from") })"},
@@ -33,15 +34,7 @@ TEST(Render, DocumentedExamples) {
                  .session_id = std::nullopt,
                  .pulse_interval = std::nullopt},
        R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: None, pulse_interval: None, once: false })"},
-  };
-  for (const RenderCase& c : cases) {
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(cli::render(c.command), c.expected);
-  }
-}
-
-TEST(Render, ListsPathsNumbersAndOptionalTexts) {
-  const RenderCase cases[] = {
+      // Lists, paths, numbers and optional texts at their edges.
       {cli::Live{cli::live::ContextSave{.self_id = "selfid", .summary = {}}},
        R"(Live { command: ContextSave { self_id: "selfid", summary: [] } })"},
       {cli::Live{cli::live::AmendSignoff{.self_id = "doyle", .message = {"one"}}},

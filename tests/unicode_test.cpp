@@ -7,6 +7,7 @@
 
 #include "ivrel/cli/debug_text.h"
 #include "ivrel/text/unicode.h"
+#include "ivrel/text/utf8.h"
 
 #if HAVE_ICU
 #include <unicode/uchar.h>
@@ -24,27 +25,6 @@ std::string code_point_name(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
   return buffer;
-}
-
-std::string utf8(char32_t cp) {
-  std::string s;
-  const auto byte = [&s](char32_t bits) { s += static_cast<char>(bits); };
-  if (cp < 0x80) {
-    byte(cp);
-  } else if (cp < 0x800) {
-    byte(0xC0 | (cp >> 6));
-    byte(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    byte(0xE0 | (cp >> 12));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  } else {
-    byte(0xF0 | (cp >> 18));
-    byte(0x80 | ((cp >> 12) & 0x3F));
-    byte(0x80 | ((cp >> 6) & 0x3F));
-    byte(0x80 | (cp & 0x3F));
-  }
-  return s;
 }
 
 struct QuoteCase {
@@ -116,51 +96,6 @@ TEST(Quoted, AppendKeepsExistingContent) {
   cli::append_quoted(out, "a\nb");
   cli::append_quoted(out, "");
   EXPECT_EQ(out, R"(name="a\nb""")");
-}
-
-// Every scalar value, encoded alone, must come out either as itself or as the
-// escape its properties call for; this covers every decoder length boundary.
-TEST(Quoted, EachScalarValueFollowsItsProperties) {
-  std::string report;
-  std::size_t mismatch_count = 0;
-  for (char32_t cp = 0; cp <= max_code_point; ++cp) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    std::string expected;
-    switch (cp) {
-      case U'"':
-        expected = R"("\"")";
-        break;
-      case U'\\':
-        expected = R"("\\")";
-        break;
-      case U'\t':
-        expected = R"("\t")";
-        break;
-      case U'\r':
-        expected = R"("\r")";
-        break;
-      case U'\n':
-        expected = R"("\n")";
-        break;
-      case U'\0':
-        expected = R"("\0")";
-        break;
-      default:
-        if (is_non_printable(cp) || is_grapheme_extend(cp)) {
-          char buffer[16];
-          std::snprintf(buffer, sizeof buffer, "\"\\u{%x}\"", static_cast<unsigned>(cp));
-          expected = buffer;
-        } else {
-          expected = '"' + utf8(cp) + '"';
-        }
-    }
-    // Qualified: ADL on std::string would pick std::quoted.
-    const std::string actual = cli::quoted(utf8(cp));
-    if (actual != expected && ++mismatch_count <= 10) {
-      report += "\n  " + code_point_name(cp) + ": " + actual + " instead of " + expected;
-    }
-  }
-  EXPECT_EQ(mismatch_count, 0u) << report;
 }
 
 TEST(UnicodeTables, ValuesBeyondTheCodeSpaceAreNonPrintable) {
@@ -321,6 +256,55 @@ TEST(UnicodeTablesVsIcu, NonPrintable) {
 TEST(UnicodeTablesVsIcu, GraphemeExtend) {
   if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
   expect_same_where_both_assigned(is_grapheme_extend, icu_grapheme_extend, grapheme_extend_changed_since_icu);
+}
+
+// Every scalar value, encoded alone, comes out as itself or as the escape ICU's properties call for; this covers
+// every decoder length boundary. Where ICU's Unicode is older than the tables, nothing can be compared.
+TEST(QuotedVsIcu, EachScalarValueAsItsPropertiesCallFor) {
+  if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
+  const std::vector<bool>& newer = assigned_after_icu();
+  std::string report;
+  std::size_t mismatch_count = 0;
+  for (char32_t cp = 0; cp <= max_code_point; ++cp) {
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || newer[cp] || grapheme_extend_changed_since_icu(cp)) continue;
+    std::string input;
+    text::append_utf8(input, cp);
+    std::string expected;
+    switch (cp) {
+      case U'"':
+        expected = R"("\"")";
+        break;
+      case U'\\':
+        expected = R"("\\")";
+        break;
+      case U'\t':
+        expected = R"("\t")";
+        break;
+      case U'\r':
+        expected = R"("\r")";
+        break;
+      case U'\n':
+        expected = R"("\n")";
+        break;
+      case U'\0':
+        expected = R"("\0")";
+        break;
+      default:
+        if (icu_non_printable(static_cast<UChar32>(cp)) || icu_grapheme_extend(static_cast<UChar32>(cp))) {
+          char buffer[16];
+          std::snprintf(buffer, sizeof buffer, "\"\\u{%x}\"", static_cast<unsigned>(cp));
+          expected = buffer;
+        } else {
+          expected = '"' + input + '"';
+        }
+    }
+    // Qualified: ADL on std::string would pick std::quoted.
+    const std::string actual = cli::quoted(input);
+    if (actual != expected && ++mismatch_count <= 10) {
+      report += "\n  " + code_point_name(cp) + ": " + actual + " instead of " + expected;
+    }
+  }
+  EXPECT_EQ(mismatch_count, 0u) << report;
 }
 
 #endif  // HAVE_ICU
