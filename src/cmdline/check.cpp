@@ -123,24 +123,11 @@ std::string describe(const DefinitionProblem& problem) {
 
 std::string_view kind_name(ProblemKind kind) noexcept {
   switch (kind) {
-    case ProblemKind::duplicate_subcommand_name: return "duplicate_subcommand_name";
-    case ProblemKind::duplicate_argument_id: return "duplicate_argument_id";
-    case ProblemKind::duplicate_long_name: return "duplicate_long_name";
-    case ProblemKind::duplicate_short_name: return "duplicate_short_name";
-    case ProblemKind::duplicate_position: return "duplicate_position";
-    case ProblemKind::position_gap: return "position_gap";
-    case ProblemKind::list_not_last: return "list_not_last";
-    case ProblemKind::trailing_without_list: return "trailing_without_list";
-    case ProblemKind::invalid_default: return "invalid_default";
-    case ProblemKind::required_with_default: return "required_with_default";
-    case ProblemKind::flag_with_default: return "flag_with_default";
-    case ProblemKind::flag_with_value_type: return "flag_with_value_type";
-    case ProblemKind::default_without_has_default: return "default_without_has_default";
-    case ProblemKind::missing_value_name: return "missing_value_name";
-    case ProblemKind::multiple_on_option: return "multiple_on_option";
-    case ProblemKind::unknown_group_member: return "unknown_group_member";
-    case ProblemKind::shadows_builtin_option: return "shadows_builtin_option";
-    case ProblemKind::shadows_help_subcommand: return "shadows_help_subcommand";
+#define IVREL_CMDLINE_NAME(name) \
+  case ProblemKind::name:        \
+    return #name;
+    IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_NAME)
+#undef IVREL_CMDLINE_NAME
   }
   return "unknown";
 }

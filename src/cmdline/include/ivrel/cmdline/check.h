@@ -45,40 +45,48 @@
 
 namespace cmdline {
 
+// Every kind of problem, once, in the order checks meet them: `ProblemKind`'s enumerators, their names
+// (`kind_name`) and the functions a constant evaluation fails in (`malformed::`) all come from this list;
+// `describe` words each.
+#define IVREL_CMDLINE_PROBLEM_KINDS(X)                                                              \
+  /* A subcommand's name or alias selects an earlier sibling, or itself, already. */                \
+  X(duplicate_subcommand_name)                                                                      \
+  X(duplicate_argument_id)                                                                          \
+  X(duplicate_long_name)                                                                            \
+  X(duplicate_short_name)                                                                           \
+  X(duplicate_position)                                                                             \
+  /* An index past the number of positionals: the indexes are not exactly 1..n. */                  \
+  X(position_gap)                                                                                   \
+  /* A positional with several values takes every later word, so a later positional is never */    \
+  /* reached. */                                                                                    \
+  X(list_not_last)                                                                                  \
+  /* `trailing` on an option or a single-valued positional: matching ignores it. */                 \
+  X(trailing_without_list)                                                                          \
+  /* A default that does not convert under the argument's type. */                                  \
+  X(invalid_default)                                                                                \
+  /* A default that is never used: a required argument is always given. */                          \
+  X(required_with_default)                                                                          \
+  /* A default that is never used: an absent flag is false. */                                      \
+  X(flag_with_default)                                                                              \
+  /* A flag typed as a number or path: a flag is boolean, so the type is never used. */             \
+  X(flag_with_value_type)                                                                           \
+  /* A `default_value` without `has_default`: matching never uses it. */                            \
+  X(default_without_has_default)                                                                    \
+  /* An argument that takes a value without a `value_name`: help shows "<>". */                     \
+  X(missing_value_name)                                                                             \
+  /* `multiple` on an option: an option takes one value each time it is given. */                   \
+  X(multiple_on_option)                                                                             \
+  /* A group member naming no argument of its command. */                                           \
+  X(unknown_group_member)                                                                           \
+  /* `-h`, `--help`, or `-V`, `--version` on a command with a version. */                           \
+  X(shadows_builtin_option)                                                                         \
+  /* A subcommand named or aliased `help`. */                                                       \
+  X(shadows_help_subcommand)
+
 enum class ProblemKind : std::uint8_t {
-  /// A subcommand's name or alias selects an earlier sibling, or itself, already.
-  duplicate_subcommand_name,
-  duplicate_argument_id,
-  duplicate_long_name,
-  duplicate_short_name,
-  duplicate_position,
-  /// An index past the number of positionals: the indexes are not exactly 1..n.
-  position_gap,
-  /// A positional with several values takes every later word, so a later
-  /// positional is never reached.
-  list_not_last,
-  /// `trailing` on an option or a single-valued positional: matching ignores it.
-  trailing_without_list,
-  /// A default that does not convert under the argument's type.
-  invalid_default,
-  /// A default that is never used: a required argument is always given.
-  required_with_default,
-  /// A default that is never used: an absent flag is false.
-  flag_with_default,
-  /// A flag typed as a number or path: a flag is boolean, so the type is never used.
-  flag_with_value_type,
-  /// A `default_value` without `has_default`: matching never uses it.
-  default_without_has_default,
-  /// An argument that takes a value without a `value_name`: help shows "<>".
-  missing_value_name,
-  /// `multiple` on an option: an option takes one value each time it is given.
-  multiple_on_option,
-  /// A group member naming no argument of its command.
-  unknown_group_member,
-  /// `-h`, `--help`, or `-V`, `--version` on a command with a version.
-  shadows_builtin_option,
-  /// A subcommand named or aliased `help`.
-  shadows_help_subcommand,
+#define IVREL_CMDLINE_ENUMERATOR(kind) kind,
+  IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_ENUMERATOR)
+#undef IVREL_CMDLINE_ENUMERATOR
 };
 
 /// One problem, its names as defined (long names without dashes). Which
@@ -130,24 +138,10 @@ namespace malformed {
 
 // Not constexpr: a constant evaluation that reaches one fails, and the
 // compiler's message names the kind.
-inline void duplicate_subcommand_name() noexcept {}
-inline void duplicate_argument_id() noexcept {}
-inline void duplicate_long_name() noexcept {}
-inline void duplicate_short_name() noexcept {}
-inline void duplicate_position() noexcept {}
-inline void position_gap() noexcept {}
-inline void list_not_last() noexcept {}
-inline void trailing_without_list() noexcept {}
-inline void invalid_default() noexcept {}
-inline void required_with_default() noexcept {}
-inline void flag_with_default() noexcept {}
-inline void flag_with_value_type() noexcept {}
-inline void default_without_has_default() noexcept {}
-inline void missing_value_name() noexcept {}
-inline void multiple_on_option() noexcept {}
-inline void unknown_group_member() noexcept {}
-inline void shadows_builtin_option() noexcept {}
-inline void shadows_help_subcommand() noexcept {}
+#define IVREL_CMDLINE_FAILURE(kind) \
+  inline void kind() noexcept {}
+IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_FAILURE)
+#undef IVREL_CMDLINE_FAILURE
 
 }  // namespace malformed
 
@@ -156,25 +150,11 @@ namespace detail {
 // `argument` only names the argument at fault in the compiler's notes on this call (clang prints its value).
 constexpr void fail_constant_evaluation(ProblemKind kind, [[maybe_unused]] std::string_view argument) noexcept {
   switch (kind) {
-    case ProblemKind::duplicate_subcommand_name: return malformed::duplicate_subcommand_name();
-    case ProblemKind::duplicate_argument_id: return malformed::duplicate_argument_id();
-    case ProblemKind::duplicate_long_name: return malformed::duplicate_long_name();
-    case ProblemKind::duplicate_short_name: return malformed::duplicate_short_name();
-    case ProblemKind::duplicate_position: return malformed::duplicate_position();
-    case ProblemKind::position_gap: return malformed::position_gap();
-    case ProblemKind::list_not_last: return malformed::list_not_last();
-    case ProblemKind::trailing_without_list: return malformed::trailing_without_list();
-    case ProblemKind::invalid_default: return malformed::invalid_default();
-    case ProblemKind::required_with_default: return malformed::required_with_default();
-    case ProblemKind::flag_with_default: return malformed::flag_with_default();
-    case ProblemKind::flag_with_value_type: return malformed::flag_with_value_type();
-    case ProblemKind::default_without_has_default:
-      return malformed::default_without_has_default();
-    case ProblemKind::missing_value_name: return malformed::missing_value_name();
-    case ProblemKind::multiple_on_option: return malformed::multiple_on_option();
-    case ProblemKind::unknown_group_member: return malformed::unknown_group_member();
-    case ProblemKind::shadows_builtin_option: return malformed::shadows_builtin_option();
-    case ProblemKind::shadows_help_subcommand: return malformed::shadows_help_subcommand();
+#define IVREL_CMDLINE_FAIL(name) \
+  case ProblemKind::name:        \
+    return malformed::name();
+    IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_FAIL)
+#undef IVREL_CMDLINE_FAIL
   }
 }
 
