@@ -13,17 +13,6 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-std::string_view type_name(ValueType type) noexcept {
-  switch (type) {
-    case ValueType::text: return "text";
-    case ValueType::boolean: return "boolean";
-    case ValueType::u64: return "u64";
-    case ValueType::u32: return "u32";
-    case ValueType::path: return "path";
-  }
-  return "unknown";
-}
-
 std::string subcommand_name_problem(const DefinitionProblem& p) {
   std::string out = "subcommand " + quoted(p.subject) + ": ";
   // No other subcommand: this one repeats a word of its own.
@@ -32,21 +21,14 @@ std::string subcommand_name_problem(const DefinitionProblem& p) {
   return out + quoted(p.name) + " also used by " + quoted(p.other);
 }
 
-// An option's name with its dashes, quoted. Appended: g++ 12 warns falsely on `"--" + std::string`.
-std::string quoted_option(std::string_view dashes, std::string_view name) {
-  std::string spelled(dashes);
-  spelled += name;
-  return quoted(spelled);
-}
-
 // What is wrong, after "argument 'id': ".
 std::string argument_problem(const DefinitionProblem& p) {
   switch (p.kind) {
     case ProblemKind::duplicate_argument_id: return "id also used by an earlier argument";
     case ProblemKind::duplicate_long_name:
-      return "long name " + quoted_option("--", p.name) + " also used by " + quoted(p.other);
+      return "long name " + quoted(internal::long_option(p.name)) + " also used by " + quoted(p.other);
     case ProblemKind::duplicate_short_name:
-      return "short name " + quoted_option("-", p.name) + " also used by " + quoted(p.other);
+      return "short name " + quoted(internal::short_option(p.name.front())) + " also used by " + quoted(p.other);
     case ProblemKind::duplicate_position:
       return "position " + std::to_string(p.position) + " also taken by " + quoted(p.other);
     case ProblemKind::position_gap:
@@ -61,14 +43,14 @@ std::string argument_problem(const DefinitionProblem& p) {
       detail::Converted converted;
       const auto fault = detail::convert(p.type, p.name, converted);
       return "default " + quoted(p.name) + " does not convert to " +
-             std::string(type_name(p.type)) + ": " + internal::conversion_reason(fault, p.type);
+             std::string(internal::type_name(p.type)) + ": " + internal::conversion_reason(fault, p.type);
     }
     case ProblemKind::required_with_default:
       return "required, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::flag_with_default:
       return "a flag, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::flag_with_value_type:
-      return "a flag, so it reads as a boolean, never as " + std::string(type_name(p.type));
+      return "a flag, so it reads as a boolean, never as " + std::string(internal::type_name(p.type));
     case ProblemKind::default_without_has_default:
       return "default " + quoted(p.name) + " is never used: has_default is not set";
     case ProblemKind::missing_value_name:
@@ -77,7 +59,8 @@ std::string argument_problem(const DefinitionProblem& p) {
       return "multiple on an option, which takes one value each time it is given; a repeatable "
              "option appends (Action::append)";
     case ProblemKind::shadows_builtin_option:
-      return quoted_option(p.name.size() == 1 ? "-" : "--", p.name) + " hides the built-in option";
+      return quoted(p.name.size() == 1 ? internal::short_option(p.name.front()) : internal::long_option(p.name)) +
+             " hides the built-in option";
     case ProblemKind::duplicate_subcommand_name:
     case ProblemKind::unknown_group_member:
     case ProblemKind::shadows_help_subcommand: break;

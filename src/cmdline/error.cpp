@@ -5,7 +5,6 @@
 
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/builtins.h"
-#include "ivrel/cmdline/help.h"
 #include "internal/wording.h"
 #include "ivrel/text/escape.h"
 
@@ -45,45 +44,6 @@ ParseError&& ParseError::with_subject(std::string subject) && {
   return std::move(*this);
 }
 
-namespace internal {
-
-void append_arg_display(std::string& out, const Arg& arg) {
-  if (arg.is_positional()) {
-    out += arg.required ? '<' : '[';
-    out += arg.value_name;
-    out += arg.required ? '>' : ']';
-    if (arg.multiple) out += "...";
-    return;
-  }
-  if (!arg.long_name.empty()) {
-    out += "--";
-    out += arg.long_name;
-  } else {
-    out += '-';
-    out += arg.short_name;
-  }
-  if (arg.takes_value()) {
-    out += " <";
-    out += arg.value_name;
-    out += '>';
-    if (arg.multiple) out += "...";
-  }
-}
-
-std::string conversion_reason(detail::ConversionFault fault, ValueType type) {
-  switch (fault) {
-    case detail::ConversionFault::none: break;
-    case detail::ConversionFault::empty: return "an empty text is not a number";
-    case detail::ConversionFault::no_digits: return "no digits";
-    case detail::ConversionFault::not_decimal: return "only decimal digits are allowed";
-    case detail::ConversionFault::too_large:
-      return "the number is larger than " + std::to_string(detail::largest(type));
-    case detail::ConversionFault::not_boolean: return "expected true or false";
-  }
-  return {};
-}
-
-}  // namespace internal
 
 namespace {
 
@@ -277,7 +237,7 @@ std::string tip(const ParseError& error) {
   } else if (error.kind() == ErrorKind::unknown_argument && subject.starts_with("--")) {
     std::vector<std::string> longs;
     for (const Arg& arg : arguments(*command)) {
-      if (!arg.long_name.empty()) longs.push_back("--" + std::string(arg.long_name));
+      if (!arg.long_name.empty()) longs.push_back(internal::long_option(arg.long_name));
     }
     for (const auto& name : longs) candidates.push_back(name);
     const auto best = closest(subject, candidates);
@@ -285,8 +245,7 @@ std::string tip(const ParseError& error) {
   }
   if (error.kind() == ErrorKind::missing_value && error.argument() != nullptr) {
     const Arg& arg = *error.argument();
-    std::string form = arg.long_name.empty() ? std::string{'-', arg.short_name}
-                                             : "--" + std::string(arg.long_name);
+    std::string form = internal::option_name(arg);
     form += '=';
     form += subject;
     std::string out = "  tip: to pass ";
@@ -315,7 +274,7 @@ std::string ParseError::render() const {
   std::string out = "error: " + message_ + "\n";
   if (const std::string hint = tip(*this); !hint.empty()) out += "\n" + hint;
   if (context_.command) {
-    out += "\nUsage: " + render_usage(*context_.command, context_.path) + "\n";
+    out += "\nUsage: " + internal::usage_line(*context_.command, context_.path) + "\n";
     out += "\nFor more information, try '--help'.\n";
   }
   return out;

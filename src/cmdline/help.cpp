@@ -37,46 +37,11 @@ void append_section(std::string& out, std::string_view heading, const std::vecto
   }
 }
 
-// Help and version requests never lengthen a usage line.
-bool has_options(const Command& command) {
-  const auto entries = arguments(command);
-  return std::any_of(entries.begin(), entries.end(),
-                     [](const Arg& arg) { return !arg.is_positional() && !arg.is_request(); });
-}
-
 }  // namespace
 
-namespace internal {
-
-std::string described(const Arg& arg) {
-  std::string text(arg.help);
-  if (arg.has_default) {
-    if (!text.empty()) text += ' ';
-    text += "[default: ";
-    text += arg.default_value;
-    text += ']';
-  }
-  return text;
-}
-
-}  // namespace internal
 
 std::string render_usage(const Command& command, std::string_view path) {
-  // The path starts with the program's name, which is whatever item 0 was.
-  std::string out = text::shown(path);
-  if (has_options(command)) out += " [OPTIONS]";
-  std::vector<const Arg*> positionals;
-  for (const Arg& arg : command.args) {
-    if (arg.is_positional()) positionals.push_back(&arg);
-  }
-  std::sort(positionals.begin(), positionals.end(),
-            [](const Arg* a, const Arg* b) { return a->index < b->index; });
-  for (const Arg* arg : positionals) {
-    out += ' ';
-    internal::append_arg_display(out, *arg);
-  }
-  if (command.has_subcommands()) out += command.subcommand_required ? " <COMMAND>" : " [COMMAND]";
-  return out;
+  return internal::usage_line(command, path);
 }
 
 std::string render_help(const Command& command, std::string_view path) {
@@ -107,22 +72,8 @@ std::string render_help(const Command& command, std::string_view path) {
       positionals.push_back(std::move(entry));
       continue;
     }
-    if (arg.short_name != '\0') {
-      entry.left = "-";
-      entry.left += arg.short_name;
-      entry.left += arg.long_name.empty() ? "" : ", ";
-    } else {
-      entry.left = "    ";
-    }
-    if (!arg.long_name.empty()) {
-      entry.left += "--";
-      entry.left += arg.long_name;
-    }
-    if (arg.takes_value()) {
-      entry.left += " <";
-      entry.left += arg.value_name;
-      entry.left += arg.multiple ? ">..." : ">";
-    }
+    const auto as_is = [](std::string text) { return text; };
+    entry.left = internal::option_spelling(arg, "    ", as_is, as_is);
     entry.right = internal::described(arg);
     options.push_back(std::move(entry));
   }

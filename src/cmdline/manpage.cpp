@@ -120,15 +120,8 @@ struct Context {
 bool has_page(const Command& sub) { return !sub.hidden && &sub != &help_command; }
 
 std::string option_tag(const Arg& arg) {
-  std::string out;
-  if (arg.short_name != '\0') out += bold(std::string{'-', arg.short_name});
-  if (arg.short_name != '\0' && !arg.long_name.empty()) out += ", ";
-  if (!arg.long_name.empty()) out += bold("--" + std::string(arg.long_name));
-  if (arg.takes_value()) {
-    out += ' ' + italic("<" + std::string(arg.value_name) + ">");
-    if (arg.multiple) out += "...";
-  }
-  return out;
+  return internal::option_spelling(arg, "", [](const std::string& name) { return bold(name); },
+                                   [](const std::string& value) { return italic(value); });
 }
 
 void add_page(const Command& command, const std::string& path, const std::string& name,

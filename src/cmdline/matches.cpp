@@ -2,19 +2,10 @@
 
 #include <string>
 
+#include "internal/wording.h"
+
 namespace cmdline {
 namespace {
-
-std::string_view type_name(ValueType type) noexcept {
-  switch (type) {
-    case ValueType::text: return "text";
-    case ValueType::boolean: return "a boolean";
-    case ValueType::u64: return "an unsigned 64-bit integer";
-    case ValueType::u32: return "an unsigned 32-bit integer";
-    case ValueType::path: return "a path";
-  }
-  return "an unknown type";
-}
 
 [[noreturn]] void mismatch(std::string_view id, std::string_view description) {
   std::string message = "Mismatch between definition and access of `";
@@ -40,8 +31,8 @@ std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const c
   const std::uint16_t i = defined_index(id);
   const ValueType defined = command().args[i].value_type();
   if (defined != type) {
-    mismatch(id, std::string("It was read as ") + std::string(type_name(type)) + " through " + access +
-                     ", but its definition produces " + std::string(type_name(defined)) + ".");
+    mismatch(id, std::string("It was read as ") + std::string(internal::type_phrase(type)) + " through " + access +
+                     ", but its definition produces " + std::string(internal::type_phrase(defined)) + ".");
   }
   return i;
 }

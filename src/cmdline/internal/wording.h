@@ -1,20 +1,59 @@
-// Wording shared by help and error messages.
+// The words the parser's texts share: how arguments, options and value types are named, what a default adds to a
+// description, why a word does not convert, and the usage line. Errors, help and manual pages take them from here
+// and not from each other, so that each is spelled one way.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
 
 namespace cmdline::internal {
 
-/// How an argument is named in messages: "--timeout <TIMEOUT>", "<ID>", "[MESSAGE]...".
+/// "--name", or "-n" for a one-character `name` given as a short name.
+[[nodiscard]] std::string long_option(std::string_view name);
+[[nodiscard]] std::string short_option(char name);
+
+/// How an option is named in one word: its long form, or its short form where it has no long name.
+[[nodiscard]] std::string option_name(const Arg& arg);
+
+/// How an argument is named in messages and usage lines: "--timeout <TIMEOUT>", "<ID>", "[MESSAGE]...".
 void append_arg_display(std::string& out, const Arg& arg);
 
+/// An option as help and manual pages list it, "-s, --long <VALUE>...": `name` and `value` wrap the option's
+/// names and its value's placeholder (a manual page's bold and italic), and `no_short` stands where there is no
+/// short name.
+template <class Name, class Value>
+std::string option_spelling(const Arg& arg, std::string_view no_short, Name name, Value value) {
+  std::string out;
+  if (arg.short_name != '\0') {
+    out += name(short_option(arg.short_name));
+    if (!arg.long_name.empty()) out += ", ";
+  } else {
+    out += no_short;
+  }
+  if (!arg.long_name.empty()) out += name(long_option(arg.long_name));
+  if (arg.takes_value()) {
+    out += ' ';
+    out += value("<" + std::string(arg.value_name) + ">");
+    if (arg.multiple) out += "...";
+  }
+  return out;
+}
+
 /// An argument's line in help and manual pages: its help text, then its default.
-std::string described(const Arg& arg);
+[[nodiscard]] std::string described(const Arg& arg);
 
 /// Why a text does not convert under `type`: "only decimal digits are allowed".
-std::string conversion_reason(detail::ConversionFault fault, ValueType type);
+[[nodiscard]] std::string conversion_reason(detail::ConversionFault fault, ValueType type);
+
+/// A value type as definitions spell it: "u64".
+[[nodiscard]] std::string_view type_name(ValueType type) noexcept;
+/// A value type in a sentence: "an unsigned 64-bit integer".
+[[nodiscard]] std::string_view type_phrase(ValueType type) noexcept;
+
+/// "PATH [OPTIONS] <ID> [COMMAND]": the command's usage line after its path as messages show it.
+[[nodiscard]] std::string usage_line(const Command& command, std::string_view path);
 
 }  // namespace cmdline::internal
