@@ -21,6 +21,8 @@
 
 #include "write_handle.h"
 #else
+#include "descriptor.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -55,8 +57,13 @@ void flush_c_streams(bool waiting = true) {
   }
 }
 
+}  // namespace
+
 // Who the bytes read go to, and the reading under one lock, so that whoever holds the lock with the pipe drained
-// has everything written before it took the lock. The systems differ only in how the pipe is drained.
+// has everything written before it took the lock. The systems differ only in how the pipe is drained. Named, not
+// anonymous: a class of the header derives from it.
+namespace capture_detail {
+
 class Parties {
  public:
   virtual ~Parties() = default;
@@ -145,7 +152,9 @@ class Parties {
   std::string unclaimed_;
 };
 
-}  // namespace
+}  // namespace capture_detail
+
+using capture_detail::Parties;
 
 #ifdef _WIN32
 
@@ -283,42 +292,8 @@ class DescriptorCapture::Impl final : public Parties {
 
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
-
-// A descriptor closed when it goes.
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int value) : value_{value} {}
-  ~Descriptor() {
-    if (value_ >= 0) {
-      ::close(value_);
-    }
-  }
-  Descriptor(Descriptor&& other) noexcept : value_{std::exchange(other.value_, -1)} {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(value_, other.value_);
-    return *this;
-  }
-  [[nodiscard]] int get() const { return value_; }
-  [[nodiscard]] bool valid() const { return value_ >= 0; }
-
- private:
-  int value_ = -1;
-};
-
 // A copy of `descriptor` numbered above the standard three, not passed on to programs started.
 Descriptor copy_of(int descriptor) { return Descriptor{::fcntl(descriptor, F_DUPFD_CLOEXEC, 3)}; }
-
-bool make_pipe(Descriptor& read_end, Descriptor& write_end) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) {
-    return false;
-  }
-  read_end = Descriptor{ends[0]};
-  write_end = Descriptor{ends[1]};
-  return true;
-}
 
 }  // namespace
 
@@ -331,9 +306,15 @@ class DescriptorCapture::Impl final : public Parties {
     out_copy_ = copy_of(STDOUT_FILENO);
     err_copy_ = copy_of(STDERR_FILENO);
     Descriptor write_end;
-    if (!out_copy_.valid() || !err_copy_.valid() || !make_pipe(read_end_, write_end) ||
-        !make_pipe(stop_read_, stop_write_) || ::fcntl(read_end_.get(), F_SETFL, O_NONBLOCK) != 0) {
-      return last_error();
+    std::error_code not_made;
+    if (!out_copy_.open() || !err_copy_.open()) {
+      return last_system_error();
+    }
+    if (!make_pipe(read_end_, write_end, not_made) || !make_pipe(stop_read_, stop_write_, not_made)) {
+      return not_made;
+    }
+    if (::fcntl(read_end_.get(), F_SETFL, O_NONBLOCK) != 0) {
+      return last_system_error();
     }
     if (own_reader) {
       try {

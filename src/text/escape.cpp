@@ -1,5 +1,6 @@
 #include "ivrel/text/escape.h"
 
+#include "common.h"
 #include "ivrel/text/rewrite.h"
 #include "ivrel/text/unicode.h"
 #include "ivrel/text/utf8.h"
@@ -7,7 +8,7 @@
 namespace text {
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
+using internal::hex_digits;
 
 constexpr bool is_plain_ascii(unsigned char byte) noexcept { return byte >= 0x20 && byte < 0x7F; }
 

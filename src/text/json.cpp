@@ -1,13 +1,13 @@
 #include "ivrel/text/json.h"
 
+#include "common.h"
 #include "ivrel/text/rewrite.h"
 #include "ivrel/text/utf8.h"
 
 namespace text {
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
-constexpr std::string_view replacement = "\xef\xbf\xbd";
+using internal::hex_digits;
 
 // The escape for `byte`, or an empty view when the byte stands for itself.
 std::string_view short_escape(unsigned char byte) noexcept {
@@ -46,7 +46,7 @@ void append_json_string(std::string& out, std::string_view text) {
       },
       [](const Decoded& d, std::string& to) {
         if (!d.valid) {
-          to += replacement;
+          to += internal::replacement_character;
         } else if (const std::string_view escape = short_escape(static_cast<unsigned char>(d.code_point));
                    !escape.empty()) {
           to += escape;

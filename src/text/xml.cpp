@@ -1,6 +1,7 @@
 #include "ivrel/text/xml.h"
 
 #include "ivrel/text/escape.h"
+#include "common.h"
 #include "ivrel/text/rewrite.h"
 #include "ivrel/text/utf8.h"
 
@@ -8,8 +9,6 @@
 
 namespace text {
 namespace {
-
-constexpr std::string_view replacement = "\xef\xbf\xbd";
 
 bool is_forbidden(char32_t cp) noexcept {
   return (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || cp == 0xFFFE || cp == 0xFFFF;
@@ -32,7 +31,7 @@ void append_replaced(std::string& out, std::string_view text, Replace replace) {
       },
       [&](const Decoded& d, std::string& to) {
         if (!d.valid) {
-          to += replacement;
+          to += internal::replacement_character;
         } else if (is_forbidden(d.code_point)) {
           append_code_point_escape(to, d.code_point);
         } else {

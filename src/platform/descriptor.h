@@ -1,0 +1,67 @@
+// A POSIX descriptor closed with its owner, and the pipes the platform code makes of them.
+#pragma once
+
+#ifndef _WIN32
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+inline std::error_code last_system_error() { return std::error_code{errno, std::generic_category()}; }
+
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_{fd} {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_{std::exchange(other.fd_, -1)} {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool open() const { return fd_ >= 0; }
+  void reset() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Both ends close on exec, and lie above the descriptors a child is given (0 to 3), so that giving them to it
+// is always a real dup2, which clears close-on-exec on the copy alone.
+inline bool make_pipe(Descriptor& read_end, Descriptor& write_end, std::error_code& error) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    error = last_system_error();
+    return false;
+  }
+  const Descriptor low_read{ends[0]};
+  const Descriptor low_write{ends[1]};
+  read_end = Descriptor{::fcntl(ends[0], F_DUPFD_CLOEXEC, 10)};
+  write_end = Descriptor{::fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
+  if (!read_end.open() || !write_end.open()) {
+    error = last_system_error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform
+
+#endif
