@@ -32,7 +32,7 @@ constexpr unsigned call_column(unsigned start, unsigned callee_length) {
 #endif
 }
 
-void passes() {}
+void does_nothing() {}
 void checks_true() { checkrun::check(true, "true"); }
 std::optional<std::string> returns_text() { return "it went wrong"; }
 std::optional<std::string> returns_nothing() { return std::nullopt; }
@@ -112,7 +112,7 @@ TEST(AttemptCheck, FailuresKeepTheirMessageAndPosition) {
 }
 
 TEST(AttemptCheck, PassingAndUnrunChecksHaveNoFailure) {
-  for (const CheckDescriptor& check : {described("passes", passes), described("checks_true", checks_true),
+  for (const CheckDescriptor& check : {described("does_nothing", does_nothing), described("checks_true", checks_true),
                                        described("returns_nothing", returns_nothing),
                                        CheckDescriptor{.name = "built only", .compile_only = true, .run = fails_here}}) {
     SCOPED_TRACE(std::string{check.name});
@@ -197,7 +197,7 @@ TEST(Conclude, JudgesTheRunAndSaysWhatDecided) {
   std::atomic<bool> hint_given{false};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    const CheckDescriptor check{.name = "c", .should_panic = c.expectation, .run = passes};
+    const CheckDescriptor check{.name = "c", .should_panic = c.expectation, .run = does_nothing};
     const Conclusion got = conclude(check, c.attempt, c.limits, hint_given);
     EXPECT_EQ(got.outcome, c.outcome);
     EXPECT_EQ(got.message, c.message);

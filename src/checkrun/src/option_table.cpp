@@ -7,7 +7,7 @@ namespace checkrun::detail {
 
 namespace {
 
-constexpr std::array options{
+constexpr std::array known_options{
     OptionSpec{OptionId::include_ignored, "include-ignored", '\0', "", false, false,
                "Run ignored and not ignored checks"},
     OptionSpec{OptionId::ignored, "ignored", '\0', "", false, false, "Run only ignored checks"},
@@ -54,30 +54,31 @@ constexpr std::array options{
 
 }  // namespace
 
-std::span<const OptionSpec> option_table() { return options; }
+std::span<const OptionSpec> option_table() { return known_options; }
 
 const OptionSpec& option_spec(OptionId id) {
   // Every id has a row: the table is complete by construction of OptionId.
-  return *std::find_if(options.begin(), options.end(), [id](const OptionSpec& spec) { return spec.id == id; });
+  return *std::find_if(known_options.begin(), known_options.end(),
+                       [id](const OptionSpec& spec) { return spec.id == id; });
 }
 
 std::optional<OptionSpec> find_long_option(std::string_view name) {
   if (name.empty()) {
     return std::nullopt;
   }
-  const auto* found = std::find_if(options.begin(), options.end(),
+  const auto* found = std::find_if(known_options.begin(), known_options.end(),
                                    [name](const OptionSpec& spec) { return spec.long_name == name; });
-  return found == options.end() ? std::nullopt : std::optional{*found};
+  return found == known_options.end() ? std::nullopt : std::optional{*found};
 }
 
 std::optional<OptionSpec> find_short_option(std::string_view character) {
   if (character.size() != 1) {
     return std::nullopt;
   }
-  const auto* found = std::find_if(options.begin(), options.end(), [character](const OptionSpec& spec) {
+  const auto* found = std::find_if(known_options.begin(), known_options.end(), [character](const OptionSpec& spec) {
     return spec.short_name != '\0' && spec.short_name == character.front();
   });
-  return found == options.end() ? std::nullopt : std::optional{*found};
+  return found == known_options.end() ? std::nullopt : std::optional{*found};
 }
 
 }  // namespace checkrun::detail
