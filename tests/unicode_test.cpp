@@ -21,12 +21,6 @@ using text::unicode::is_non_printable;
 
 constexpr char32_t max_code_point = 0x10FFFF;
 
-std::string code_point_name(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
-
 struct QuoteCase {
   std::string_view input;
   std::string_view expected;
@@ -105,6 +99,12 @@ TEST(UnicodeTables, ValuesBeyondTheCodeSpaceAreNonPrintable) {
 }
 
 #if HAVE_ICU
+
+std::string code_point_name(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
 
 struct UnicodeVersion {
   int major;
