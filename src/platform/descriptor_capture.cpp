@@ -1,8 +1,8 @@
 #include "ivrel/platform/descriptor_capture.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -105,6 +105,30 @@ class Parties {
     drain();
   }
 
+  // With `own`, a thread of the capture's own reads the pipe as it fills, until `stop_reader`.
+  std::error_code start_reader(bool own) {
+    if (!own) {
+      return {};
+    }
+    stop_.emplace();
+    if (!stop_->valid()) {
+      return std::make_error_code(std::errc::too_many_files_open);
+    }
+    try {
+      reader_ = std::thread{[this] { read_until_stopped(); }};
+    } catch (const std::system_error& error) {
+      return error.code();
+    }
+    return {};
+  }
+
+  void stop_reader() {
+    if (reader_.joinable()) {
+      stop_->notify();
+      reader_.join();
+    }
+  }
+
   // What was written while no party was joined, and whatever the pipe still holds.
   std::string take_unclaimed() {
     const std::lock_guard lock{mutex_};
@@ -116,6 +140,11 @@ class Parties {
 
  protected:
   static constexpr std::size_t chunk = 65536;
+
+  /// What to wait on for bytes in the pipe; null where it cannot be waited on.
+  [[nodiscard]] virtual std::optional<Waitable> waitable() const = 0;
+  /// Where the pipe cannot be waited on, how often it is looked at.
+  [[nodiscard]] virtual std::optional<std::chrono::milliseconds> read_every() const { return std::nullopt; }
 
   // What the pipe holds now, up to `size` bytes; 0 when it holds nothing.
   virtual std::size_t read_available(char* buffer, std::size_t size) = 0;
@@ -145,6 +174,19 @@ class Parties {
 
 
  private:
+  void read_until_stopped() {
+    const std::optional<Waitable> ready = waitable();
+    std::vector<Waitable> watched{stop_->waitable()};
+    if (ready) {
+      watched.push_back(*ready);
+    }
+    while ((wait_any(watched, read_every()) & 1U) == 0) {
+      drain_now();
+    }
+  }
+
+  std::optional<Wakeup> stop_;
+  std::thread reader_;
   std::mutex mutex_;
   std::vector<Collected*> joined_;
   // Read without the lock, only to spare a lone party the C streams' locks.
@@ -178,8 +220,7 @@ class DescriptorCapture::Impl final : public Parties {
     }
     ::SetHandleInformation(read_end_, HANDLE_FLAG_INHERIT, 0);
     HANDLE for_runtime = nullptr;
-    stop_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (stop_ == nullptr || ::DuplicateHandle(::GetCurrentProcess(), write_end_, ::GetCurrentProcess(), &for_runtime, 0,
+    if (::DuplicateHandle(::GetCurrentProcess(), write_end_, ::GetCurrentProcess(), &for_runtime, 0,
                                               FALSE, DUPLICATE_SAME_ACCESS) == 0) {
       return std::make_error_code(std::errc::io_error);
     }
@@ -188,13 +229,9 @@ class DescriptorCapture::Impl final : public Parties {
       ::CloseHandle(for_runtime);
       return std::make_error_code(std::errc::io_error);
     }
-    if (own_reader) {
-      try {
-        reader_ = std::thread{[this] { read_until_stopped(); }};
-      } catch (const std::system_error& error) {
-        ::_close(pipe_descriptor);
-        return error.code();
-      }
+    if (const std::error_code error = start_reader(own_reader)) {
+      ::_close(pipe_descriptor);
+      return error;
     }
     ::_dup2(pipe_descriptor, 1);
     ::_dup2(pipe_descriptor, 2);
@@ -212,7 +249,7 @@ class DescriptorCapture::Impl final : public Parties {
         ::_close(descriptor);
       }
     }
-    for (HANDLE handle : {read_end_, write_end_, stop_, out_handle_, err_handle_}) {
+    for (HANDLE handle : {read_end_, write_end_, out_handle_, err_handle_}) {
       if (handle != nullptr) {
         ::CloseHandle(handle);
       }
@@ -229,20 +266,16 @@ class DescriptorCapture::Impl final : public Parties {
     ::_dup2(err_copy_, 2);
     ::SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(1)));
     ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(2)));
-    if (reader_.joinable()) {
-      ::SetEvent(stop_);
-      reader_.join();
-    }
+    stop_reader();
     drain_now();
   }
 
   // An anonymous pipe cannot be waited on.
-  [[nodiscard]] std::optional<Waitable> waitable() const { return std::nullopt; }
+  [[nodiscard]] std::optional<Waitable> waitable() const override { return std::nullopt; }
 
   bool write(Stream stream, std::string_view text) {
     return write_to_handle(stream == Stream::out ? out_handle_ : err_handle_, text);
   }
-
 
  private:
   static HANDLE copy_of(HANDLE handle) {
@@ -255,11 +288,8 @@ class DescriptorCapture::Impl final : public Parties {
     return copy;
   }
 
-  void read_until_stopped() {
-    while (::WaitForSingleObject(stop_, 5) == WAIT_TIMEOUT) {
-      drain_now();
-    }
-  }
+  // The pipe is looked at every few milliseconds.
+  std::optional<std::chrono::milliseconds> read_every() const override { return std::chrono::milliseconds{5}; }
 
   bool may_hold_bytes() override {
     DWORD available = 0;
@@ -283,8 +313,6 @@ class DescriptorCapture::Impl final : public Parties {
   int err_copy_ = -1;
   HANDLE read_end_ = nullptr;
   HANDLE write_end_ = nullptr;
-  HANDLE stop_ = nullptr;
-  std::thread reader_;
   bool taken_ = false;
 };
 
@@ -310,18 +338,14 @@ class DescriptorCapture::Impl final : public Parties {
     if (!out_copy_.open() || !err_copy_.open()) {
       return last_system_error();
     }
-    if (!make_pipe(read_end_, write_end, not_made) || !make_pipe(stop_read_, stop_write_, not_made)) {
+    if (!make_pipe(read_end_, write_end, not_made)) {
       return not_made;
     }
     if (::fcntl(read_end_.get(), F_SETFL, O_NONBLOCK) != 0) {
       return last_system_error();
     }
-    if (own_reader) {
-      try {
-        reader_ = std::thread{[this] { read_until_stopped(); }};
-      } catch (const std::system_error& error) {
-        return error.code();
-      }
+    if (const std::error_code error = start_reader(own_reader)) {
+      return error;
     }
     ::dup2(write_end.get(), STDOUT_FILENO);
     ::dup2(write_end.get(), STDERR_FILENO);
@@ -339,15 +363,11 @@ class DescriptorCapture::Impl final : public Parties {
     std::fflush(stderr);
     ::dup2(out_copy_.get(), STDOUT_FILENO);
     ::dup2(err_copy_.get(), STDERR_FILENO);
-    if (reader_.joinable()) {
-      const char byte = 1;
-      [[maybe_unused]] const auto written = ::write(stop_write_.get(), &byte, 1);
-      reader_.join();
-    }
+    stop_reader();
     drain_now();
   }
 
-  [[nodiscard]] std::optional<Waitable> waitable() const { return Waitable{read_end_.get()}; }
+  [[nodiscard]] std::optional<Waitable> waitable() const override { return Waitable{read_end_.get()}; }
 
   bool write(Stream stream, std::string_view text) {
     const int descriptor = stream == Stream::out ? out_copy_.get() : err_copy_.get();
@@ -364,14 +384,7 @@ class DescriptorCapture::Impl final : public Parties {
     return true;
   }
 
-
  private:
-  void read_until_stopped() {
-    const std::array watched{Waitable{read_end_.get()}, Waitable{stop_read_.get()}};
-    while ((wait_any(watched, std::nullopt) & 2U) == 0) {
-      drain_now();
-    }
-  }
 
   bool may_hold_bytes() override {
     int available = 0;
@@ -391,9 +404,6 @@ class DescriptorCapture::Impl final : public Parties {
   Descriptor out_copy_;
   Descriptor err_copy_;
   Descriptor read_end_;
-  Descriptor stop_read_;
-  Descriptor stop_write_;
-  std::thread reader_;
   bool taken_ = false;
 };
 
