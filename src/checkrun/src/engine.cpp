@@ -175,7 +175,9 @@ class Pool {
       written_bit = std::uint32_t{1} << sources.size();
       sources.push_back(*written_ready);
     }
+    std::uint32_t wake_bit = 0;
     if (wakeup_.valid()) {
+      wake_bit = std::uint32_t{1} << sources.size();
       sources.push_back(wakeup_.waitable());
     }
     // Where a source cannot be waited for, it is looked at this often.
@@ -186,7 +188,9 @@ class Pool {
     // The first time round, everything is looked at; so the trap learns which thread watches.
     std::uint32_t ready = ~std::uint32_t{0};
     while (true) {
-      wakeup_.clear();
+      if ((ready & wake_bit) != 0) {
+        wakeup_.clear();
+      }
       if (written != nullptr && (!written_ready || (ready & written_bit) != 0)) {
         written->read();
       }
