@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/wording.h"
 #include "ivrel/cmdline/builtins.h"
 
 namespace cmdline {
@@ -60,11 +61,11 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
       const bool repeatable = arg.action == Action::append;
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
-            {at, "--" + std::string(arg.long_name), value_kind(arg), repeatable, arg.help});
+            {at, internal::long_option(arg.long_name), value_kind(arg), repeatable, arg.help});
       }
       if (arg.short_name != '\0') {
         nodes[id].options.push_back(
-            {at, std::string{'-', arg.short_name}, value_kind(arg), repeatable, arg.help});
+            {at, internal::short_option(arg.short_name), value_kind(arg), repeatable, arg.help});
       }
     }
     ++at;

@@ -44,7 +44,6 @@ ParseError&& ParseError::with_subject(std::string subject) && {
   return std::move(*this);
 }
 
-
 namespace {
 
 void append_arg_quoted(std::string& out, const Arg* arg) {
