@@ -14,17 +14,8 @@ constexpr bool is_plain_ascii(unsigned char byte) noexcept { return byte >= 0x20
 
 // Whether a character is shown as it is: printable ASCII, or a well-formed printable character.
 bool shown_as_is(const Decoded& d) noexcept {
-  return d.code_point < 0x80 ? d.valid && is_plain_ascii(static_cast<unsigned char>(d.code_point))
-                             : d.valid && !unicode::is_non_printable(d.code_point);
-}
-
-// The length of "\u{...}" for `cp`.
-std::size_t code_point_escape_length(char32_t cp) noexcept {
-  std::size_t digits = 1;
-  while ((cp >>= 4) != 0) {
-    ++digits;
-  }
-  return 4 + digits;
+  return d.valid && (d.code_point < 0x80 ? is_plain_ascii(static_cast<unsigned char>(d.code_point))
+                                         : !unicode::is_non_printable(d.code_point));
 }
 
 // Appends the escaped form of the longest start of `text` (cut between two characters) whose escaped form
@@ -32,24 +23,26 @@ std::size_t code_point_escape_length(char32_t cp) noexcept {
 // since an escape is up to six times as long as the bytes it stands for.
 std::size_t append_escaped(std::string& out, std::string_view text, std::size_t limit) {
   std::size_t used = 0;
+  // A character's escape, made once: measured against the limit, then written.
+  std::string escape;
   return rewrite(
       out, text,
       [&](const Decoded& d) {
         const bool as_is = shown_as_is(d);
-        const std::size_t length = as_is ? d.length : d.valid ? code_point_escape_length(d.code_point) : 4;
+        escape.clear();
+        if (!as_is && d.valid) {
+          append_code_point_escape(escape, d.code_point);
+        } else if (!as_is) {
+          append_byte_escape(escape, static_cast<unsigned char>(d.code_point));
+        }
+        const std::size_t length = as_is ? d.length : escape.size();
         if (used + length > limit) {
           return Rewrite::stop;
         }
         used += length;
         return as_is ? Rewrite::keep : Rewrite::replace;
       },
-      [](const Decoded& d, std::string& to) {
-        if (d.valid) {
-          append_code_point_escape(to, d.code_point);
-        } else {
-          append_byte_escape(to, static_cast<unsigned char>(d.code_point));
-        }
-      });
+      [&](const Decoded& /*d*/, std::string& to) { to += escape; });
 }
 
 void append_left_out(std::string& out, std::size_t count) {
