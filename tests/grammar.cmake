@@ -105,6 +105,30 @@ target_compile_definitions(grammar_test PRIVATE
   IVREL_HELP_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden/help"
   IVREL_VERSION="${PROJECT_VERSION}")
 
+# A record whose member and argument disagree stops the build where it is described.
+foreach(variant IN ITEMS accepted optional_into_text text_into_path)
+  add_library(record_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/record_compile.cpp)
+  target_link_libraries(record_compile_${variant} PRIVATE ivrel::cli)
+  project_warnings(record_compile_${variant})
+endforeach()
+target_compile_definitions(record_compile_optional_into_text PRIVATE IVREL_OPTIONAL_INTO_TEXT)
+target_compile_definitions(record_compile_text_into_path PRIVATE IVREL_TEXT_INTO_PATH)
+add_test(NAME record.compile_accepted
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_accepted
+    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+add_test(NAME record.compile_optional_into_text
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_optional_into_text
+    -DCONFIG=$<CONFIG> "-DERROR=the handle does not read as the member's type"
+    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+# g++: expression '<throw-expression>' is not a constant expression; clang: ... must be
+# initialized by a constant expression. Both quote the line that throws.
+add_test(NAME record.compile_text_into_path
+  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_text_into_path
+    -DCONFIG=$<CONFIG> "-DERROR=(throw-expression|constant expression)" "-DMENTION=a path member needs a path argument"
+    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+set_tests_properties(record.compile_accepted record.compile_optional_into_text record.compile_text_into_path
+  PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+
 ivrel_gtest(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp LIBRARIES ivrel::cli)
 
 # The front end as a user runs it: status, standard output and standard error

@@ -39,22 +39,6 @@ std::string dashed(std::string_view id) {
   return out;
 }
 
-// "cleanup-session" -> "CleanupSession"; "_echo-commune" -> "EchoCommune".
-std::string variant_name_for(std::string_view command_name) {
-  if (command_name.starts_with('_')) command_name.remove_prefix(1);
-  std::string out;
-  bool start = true;
-  for (const char c : command_name) {
-    if (c == '-') {
-      start = true;
-      continue;
-    }
-    out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    start = false;
-  }
-  return out;
-}
-
 void check_argument_conventions(const Command& command, const std::string& path) {
   for (const Arg& arg : command.args) {
     SCOPED_TRACE(path + " " + std::string(arg.id));
@@ -105,7 +89,7 @@ constexpr FieldKind kind_of() {
 
 template <class Record>
 RecordShape shape_of() {
-  RecordShape shape{Record::command_name, Record::variant_name, {}};
+  RecordShape shape{cli::description_of<Record>.command.name, cli::variant_name<Record>, {}};
   Record record{};
   cli::for_each_field(record, [&](std::string_view name, const auto& value) {
     shape.fields.push_back({name, kind_of<std::remove_cvref_t<decltype(value)>>()});
@@ -159,7 +143,6 @@ void check_record(const RecordShape& record, const Command& command, const std::
   const std::string path = parent_path + " " + std::string(command.name);
   SCOPED_TRACE(path);
   EXPECT_EQ(command.name, record.command_name);
-  EXPECT_EQ(record.variant_name, variant_name_for(command.name));
   EXPECT_TRUE(command.version.empty()) << "the version request belongs to the root only";
   check_argument_conventions(command, path);
 
@@ -224,6 +207,30 @@ TEST(CommandTree, FollowsConventionsAndMatchesTheRecords) {
   }
   EXPECT_EQ(underscored, (std::set<std::string_view>{"_psyche-wrapper", "_spine-wrapper",
                                                       "_touch-wrapper", "_echo-commune"}));
+}
+
+// The variant names, as rendering and the groups spell them, follow from the command names.
+TEST(CommandTree, VariantNamesInTheirOrder) {
+  constexpr std::string_view kTopVariants[] = {
+      "Setup",        "Poll",           "Send",          "Ring",
+      "List",         "Whoami",         "Stop",          "CleanupSession",
+      "GsdSetup",     "Reboot",         "Signoff",       "Stash",
+      "Reply",        "SessionResume",  "PluginSessionStart", "Live",
+      "NewAlarm",     "HookSubagentStart", "HookSubagentStop", "ListWorking",
+      "PsycheWrapper", "SpineWrapper",  "TouchWrapper",  "HookCheck",
+      "HookIdle",     "HookPrompt",     "Doctor",        "EchoCommune"};
+  constexpr std::string_view kLiveVariants[] = {
+      "Start",     "Stop",         "List",          "Commune",     "PulseWait",
+      "ListPsyches", "ContextSave", "PsycheDownload", "ClearPsyche", "Revive",
+      "BootSpine", "Signoff",      "AmendSignoff",  "Fork",        "PickSpec"};
+  const auto commands = shapes_of<cli::Commands>();
+  const auto live_commands = shapes_of<cli::LiveCommands>();
+  ASSERT_EQ(commands.size(), std::size(kTopVariants));
+  ASSERT_EQ(live_commands.size(), std::size(kLiveVariants));
+  for (std::size_t i = 0; i < commands.size(); ++i) EXPECT_EQ(commands[i].variant_name, kTopVariants[i]);
+  for (std::size_t i = 0; i < live_commands.size(); ++i) {
+    EXPECT_EQ(live_commands[i].variant_name, kLiveVariants[i]);
+  }
 }
 
 }  // namespace

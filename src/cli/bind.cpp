@@ -1,10 +1,13 @@
-// Binding: each record follows its description; each field type has one
+// Binding: each record follows its description, each field read under the
+// identifier of the handle that defines it; each field type has one
 // extraction rule. The first field that fails ends the binding.
 #include "ivrel/cli/bind.h"
 
 #include <optional>
 #include <type_traits>
 #include <utility>
+
+#include "definitions.h"
 
 namespace cli {
 namespace {
@@ -71,8 +74,8 @@ Failure extract(ArgMatches& m, std::string_view /*id*/, LiveCommands& out) {
 template <class Record>
 Failure bind_record(ArgMatches& m, Record& record) {
   Failure failure;
-  for_each_field(record, [&](std::string_view id, auto& value) {
-    failure = extract(m, id, value);
+  description_of<Record>.fields([&](const auto& f) {
+    failure = extract(m, f.name(), record.*(f.member));
     return !failure;
   });
   return failure;
@@ -83,49 +86,45 @@ Failure bind_alternative(ArgMatches& m, Set& out) {
   return bind_record(m, out.template emplace<I>());
 }
 
-// The commands of a set by name, in declaration order, each with its own binder into the set: a table
-// rather than a chain of calls, so that the set is made and moved once, not once per alternative.
+// The commands of a set, in declaration order, each with its name and its own binder into the set: a
+// table rather than a chain of calls, so that the set is made and moved once, not once per alternative.
 template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
 struct Alternatives;
 
 template <class Set, std::size_t... I>
 struct Alternatives<Set, std::index_sequence<I...>> {
-  static constexpr std::string_view names[] = {std::variant_alternative_t<I, Set>::command_name...};
+  static constexpr std::string_view names[] = {
+      description_of<std::variant_alternative_t<I, Set>>.command.name...};
   static constexpr Failure (*binders[])(ArgMatches&, Set&) = {&bind_alternative<Set, I>...};
+  static constexpr std::size_t none = sizeof...(I);
 
-  static constexpr const std::string_view* find(std::string_view name) {
-    for (const std::string_view& candidate : names) {
-      if (candidate == name) return &candidate;
+  static constexpr std::size_t find(std::string_view name) {
+    for (std::size_t i = 0; i < none; ++i) {
+      if (names[i] == name) return i;
     }
-    return nullptr;
+    return none;
   }
 };
 
 template <class Set>
-cmdline::Result<Set> bind_variant(std::string_view name, ArgMatches& m) {
-  using Table = Alternatives<Set>;
-  const std::string_view* found = Table::find(name);
-  if (!found) return ParseError(ErrorKind::invalid_subcommand, in_result(name));
-  Set bound;
-  if (auto failure = Table::binders[static_cast<std::size_t>(found - Table::names)](m, bound)) {
-    return std::move(*failure);
-  }
-  return bound;
-}
-
-template <class Set>
 cmdline::Result<Set> bind_set(ArgMatches& parent) {
+  using Table = Alternatives<Set>;
   auto sub = parent.take_subcommand();
-  if (!sub) {
-    return ParseError(ErrorKind::missing_subcommand, in_result());
-  }
-  return bind_variant<Set>(sub->name, sub->matches);
+  if (!sub) return ParseError(ErrorKind::missing_subcommand, in_result());
+  // A command of this grammar's tree is its variant by position; one of any other tree, by name.
+  const auto defined = definitions_of<Set>();
+  std::size_t index = sub->index;
+  if (index >= defined.size() || !sub->is(defined[index])) index = Table::find(sub->name);
+  if (index == Table::none) return ParseError(ErrorKind::invalid_subcommand, in_result(sub->name));
+  Set bound;
+  if (auto failure = Table::binders[index](sub->matches, bound)) return std::move(*failure);
+  return bound;
 }
 
 }  // namespace
 
 bool has_command(std::string_view name) noexcept {
-  return Alternatives<Commands>::find(name) != nullptr;
+  return Alternatives<Commands>::find(name) != Alternatives<Commands>::none;
 }
 
 cmdline::Result<Commands> bind_commands(ArgMatches parent) { return bind_set<Commands>(parent); }

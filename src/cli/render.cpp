@@ -10,7 +10,7 @@ namespace {
 
 template <class Record>
 void append_record(std::string& out, const Record& record) {
-  out += Record::variant_name;
+  out += variant_name<Record>;
   if constexpr (field_count<Record>() != 0) {
     out += " { ";
     bool first = true;

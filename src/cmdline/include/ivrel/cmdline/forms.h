@@ -41,9 +41,11 @@
 
 #include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
-#include "ivrel/cmdline/matches.h"
 
 namespace cmdline {
+
+template <class R>
+class TypedArg;
 
 namespace detail {
 
@@ -73,22 +75,6 @@ template <class R>
 inline constexpr bool is_vector = false;
 template <class T>
 inline constexpr bool is_vector<std::vector<T>> = true;
-
-// One held value under the type its definition gives it; `T` follows the definition's type,
-// which `ArgMatches::held` has compared, so the union member read is the one matching set.
-template <class T>
-T read_one(const HeldValue& value) noexcept {
-  if constexpr (std::is_same_v<T, bool>) {
-    return value.flag;
-  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-    return value.number;
-  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-    return static_cast<std::uint32_t>(value.number);  // range checked when matched
-  } else {
-    static_assert(std::is_same_v<T, std::string_view>);
-    return value.text;
-  }
-}
 
 // The forms' way to a handle's private constructor.
 struct MakeTyped {
@@ -170,31 +156,9 @@ class TypedArg {
   }
 
  private:
-  friend class ArgMatches;
   friend struct detail::MakeTyped;
 
   constexpr explicit TypedArg(const Arg& arg) noexcept : arg_(arg) {}
-
-  // What `held`, the values matching kept under the argument, reads as.
-  static R read(const detail::Held& held) {
-    if constexpr (detail::is_vector<R>) {
-      R out;
-      held.for_each([&](const detail::HeldValue& value) {
-        out.push_back(detail::read_one<typename R::value_type>(value));
-      });
-      return out;
-    } else if constexpr (detail::is_optional<R>) {
-      if (const detail::HeldValue* value = held.front()) {
-        return detail::read_one<typename R::value_type>(*value);
-      }
-      return std::nullopt;
-    } else {
-      // Matching gives a flag, a required and a defaulted argument a value, or fails.
-      const detail::HeldValue* value = held.front();
-      if (!value) throw AccessMismatch("`" + std::string(held.id) + "` holds no value");
-      return detail::read_one<R>(*value);
-    }
-  }
 
   Arg arg_;
 };

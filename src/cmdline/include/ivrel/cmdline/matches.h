@@ -18,6 +18,7 @@
 
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/small_vector.h"
 
 namespace cmdline {
@@ -72,12 +73,44 @@ struct Held {
   }
 };
 
+// One held value under the type its definition gives it; `T` follows the definition's type,
+// which `ArgMatches::held` has compared, so the union member read is the one matching set.
+template <class T>
+T read_one(const HeldValue& value) noexcept {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value.flag;
+  } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+    return value.number;
+  } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+    return static_cast<std::uint32_t>(value.number);  // range checked when matched
+  } else {
+    static_assert(std::is_same_v<T, std::string_view>);
+    return value.text;
+  }
+}
+
+// What `held`, the values matching kept under an argument, reads as through a handle giving `R`.
+template <class R>
+R read(const Held& held) {
+  if constexpr (is_vector<R>) {
+    R out;
+    held.for_each([&](const HeldValue& value) { out.push_back(read_one<typename R::value_type>(value)); });
+    return out;
+  } else if constexpr (is_optional<R>) {
+    if (const HeldValue* value = held.front()) return read_one<typename R::value_type>(*value);
+    return std::nullopt;
+  } else {
+    // Matching gives a flag, a required and a defaulted argument a value, or fails.
+    const HeldValue* value = held.front();
+    if (!value) throw AccessMismatch("`" + std::string(held.id) + "` holds no value");
+    return read_one<R>(*value);
+  }
+}
+
 }  // namespace detail
 
 class ParseResult;
 class ArgMatches;
-template <class R>
-class TypedArg;  // forms.h
 
 /// The values held under one identifier, in command-line order.
 class TextValues {
@@ -157,7 +190,7 @@ class ArgMatches {
   /// AccessMismatch when this command has no argument equal to the form's.
   template <class R>
   [[nodiscard]] R get(const TypedArg<R>& form) const {
-    return TypedArg<R>::read(held(form.arg()));
+    return detail::read<R>(held(form.arg()));
   }
 
   /// Where the value under `id` came from; none when nothing is held. Does not take it.
