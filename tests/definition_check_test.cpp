@@ -13,7 +13,8 @@
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 
-namespace {
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace definition_check_test {
 
 using cmdline::Action;
 using cmdline::Arg;
@@ -458,4 +459,4 @@ static_assert(first_kind(subs(mid)) == ProblemKind::duplicate_subcommand_name);
 static_assert(problem_count(tool(good_defaults)) == 0);
 static_assert(cmdline::is_well_formed(tool(good_defaults)));
 
-}  // namespace
+}  // namespace definition_check_test

@@ -15,7 +15,8 @@
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/parse.h"
 
-namespace {
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace definition_example_test {
 
 using testing_argv::Argv;
 using testing_argv::show;
@@ -64,4 +65,4 @@ TEST(DefinitionExample, RunsAsDocumented) {
   }
 }
 
-}  // namespace
+}  // namespace definition_example_test

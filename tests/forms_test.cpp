@@ -16,7 +16,8 @@
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/parse.h"
 
-namespace {
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace forms_test {
 
 using cmdline::Action;
 using cmdline::Arg;
@@ -293,4 +294,4 @@ TEST(Forms, AHandleOfAnotherCommandThrowsAccessMismatch) {
   }
 }
 
-}  // namespace
+}  // namespace forms_test

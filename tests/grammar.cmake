@@ -1,11 +1,26 @@
 # Included from tests/CMakeLists.txt: the suites of the parser library, the
 # ivrel grammar and binding, and the ivrel front end run as a process.
 
-# The parser on its own: test-only command trees, no ivrel knowledge.
-ivrel_gtest(parser_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp LIBRARIES ivrel::cmdline)
-
-ivrel_gtest(parser_program_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/parser_program_test.cpp
+# The parser on its own, one executable for its suites: test-only command trees, no ivrel
+# knowledge. The example of definition.h's leading comment is compiled in as it stands there.
+set(definition_example ${CMAKE_CURRENT_BINARY_DIR}/definition_example.inc)
+set(definition_header ${PROJECT_SOURCE_DIR}/src/cmdline/include/ivrel/cmdline/definition.h)
+add_custom_command(OUTPUT ${definition_example}
+  COMMAND ${CMAKE_COMMAND} -DHEADER=${definition_header} -DHEADER_NAME=definition.h
+    -DOUTPUT=${definition_example} -P ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  DEPENDS ${definition_header} ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
+  COMMENT "Extracting the example of definition.h")
+ivrel_gtest(cmdline_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/parser_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parser_program_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/manpage_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp
+    ${definition_example}
   LIBRARIES ivrel::cmdline)
+target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
 # The process's command line read by the parser's entry point, run as a process
 # (under the emulator for a Windows build, whose command line is UTF-16).
@@ -18,11 +33,6 @@ foreach(command_line_case IN ITEMS words own_error)
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:command_line_echo> "-DEMULATOR=${command_line_emulator}"
       -DCASE=${command_line_case} -P ${CMAKE_CURRENT_LIST_DIR}/command_line_run.cmake)
 endforeach()
-
-# Manual pages from a test-only tree (tests/share checks the ivrel pages with groff, mandoc and man).
-ivrel_gtest(manpage_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/manpage_test.cpp LIBRARIES ivrel::cmdline)
-
-ivrel_gtest(forms_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_test.cpp LIBRARIES ivrel::cmdline)
 
 # Reading a handle into a type it does not give stops the build, and so does a
 # handle whose default does not convert or whose value has no name, where it
@@ -54,22 +64,6 @@ add_test(NAME forms.compile_accepted
 set_tests_properties(forms.compile_refused forms.compile_bad_default forms.compile_no_value_name
   forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
 
-# The example of definition.h's leading comment, as it stands there.
-set(definition_example ${CMAKE_CURRENT_BINARY_DIR}/definition_example.inc)
-set(definition_header ${PROJECT_SOURCE_DIR}/src/cmdline/include/ivrel/cmdline/definition.h)
-add_custom_command(OUTPUT ${definition_example}
-  COMMAND ${CMAKE_COMMAND} -DHEADER=${definition_header} -DHEADER_NAME=definition.h
-    -DOUTPUT=${definition_example} -P ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
-  DEPENDS ${definition_header} ${CMAKE_CURRENT_LIST_DIR}/header_example.cmake
-  COMMENT "Extracting the example of definition.h")
-ivrel_gtest(definition_example_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp ${definition_example}
-  LIBRARIES ivrel::cmdline)
-target_include_directories(definition_example_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
-
-ivrel_gtest(definition_check_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
-  LIBRARIES ivrel::cmdline)
-
 # A malformed tree stops its build: the same source built with each mistake
 # and without, outside ALL, by CTest. They build in this tree, so one at a time.
 set(definition_mistakes
@@ -98,6 +92,7 @@ ivrel_gtest(grammar_test
     ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp
   LIBRARIES ivrel::cli)
 # The goldens are read from the source tree, so that a changed help text shows
 # up as a difference against the committed file.
@@ -128,8 +123,6 @@ add_test(NAME record.compile_text_into_path
     -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
 set_tests_properties(record.compile_accepted record.compile_optional_into_text record.compile_text_into_path
   PROPERTIES RESOURCE_LOCK ivrel_build_tree)
-
-ivrel_gtest(binding_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/binding_test.cpp LIBRARIES ivrel::cli)
 
 # The front end as a user runs it: status, standard output and standard error
 # checked separately by a driver script, one test per case. The cases live in

@@ -11,7 +11,8 @@
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/manpage.h"
 
-namespace {
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace manpage_test {
 
 using cmdline::Action;
 using cmdline::Arg;
@@ -134,4 +135,4 @@ TEST(ManPages, LongTextsBreakBetweenWords) {
   EXPECT_EQ(all[0].text.find(".SH VERSION"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace manpage_test

@@ -17,7 +17,8 @@
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/parse.h"
 
-namespace {
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace parser_program_test {
 
 using cmdline::Arg;
 using cmdline::Command;
@@ -270,4 +271,4 @@ TEST(ParserProgramError, OutlivesItsResultAndItsWords) {
             "error: taken\n\nUsage: tool remote add <NAME> <URL>\n\nFor more information, try '--help'.\n");
 }
 
-}  // namespace
+}  // namespace parser_program_test
