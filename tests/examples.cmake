@@ -58,6 +58,20 @@ ivrel_example_test(package_version FIXTURES_REQUIRED ivrel_test_prefix)
 # into the build folder, so they take turns.
 ivrel_example_test(reinstall RESOURCE_LOCK ivrel_install_manifest)
 
+# The other of the two compilers the project is built with: a program of either must link with
+# a package built by the other.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(IVREL_OTHER_CXX NAMES clang++)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  find_program(IVREL_OTHER_CXX NAMES g++)
+endif()
+if(IVREL_OTHER_CXX)
+  set(examples_common ${examples_common} -DOTHER_CXX=${IVREL_OTHER_CXX})
+  ivrel_example_test(other_compiler FIXTURES_REQUIRED ivrel_test_prefix PROCESSORS 2)
+else()
+  message(STATUS "ivrel: the example built by another compiler left out: install clang or g++")
+endif()
+
 if(IVREL_PKG_CONFIG)
   ivrel_example_test(pkgconfig FIXTURES_REQUIRED ivrel_test_prefix PROCESSORS 2)
 else()

@@ -13,6 +13,9 @@
 #                    first way compiled is compiled again
 #   package_version  versions find_package must accept or refuse
 #   reinstall        an install over an older one in a prefix of its own
+#   other_compiler   the package from PREFIX used by OTHER_CXX, and ivrel
+#                    built and installed by OTHER_CXX used by CXX: one
+#                    package serves programs of either compiler
 # The nested builds get the parent's GENERATOR, MAKE_PROGRAM, CXX, CXX_FLAGS,
 # LINKER_FLAGS and BUILD_TYPE, so that they link with what the parent built.
 # The subdirectory and fetchcontent ways link nothing of the parent's and
@@ -176,6 +179,28 @@ elseif(WAY STREQUAL "pkgconfig")
     step("compiling ${program}" ${CXX} ${cxx_flags} ${sources} ${flags} ${linker_flags} -o ${WORK_DIR}/${program})
   endforeach()
   expect_programs(${WORK_DIR})
+
+elseif(WAY STREQUAL "other_compiler")
+  set(own_cxx ${CXX})
+  set(own_cxx_flags ${CXX_FLAGS})
+  set(own_linker_flags ${LINKER_FLAGS})
+  # The parent's flags are its compiler's; the other one gets its defaults.
+  set(CXX ${OTHER_CXX})
+  set(CXX_FLAGS "")
+  set(LINKER_FLAGS "")
+  build_project(${examples} ${WORK_DIR}/consumer -DIVREL_EXAMPLE_SOURCE=package -DCMAKE_PREFIX_PATH=${PREFIX})
+  expect_programs(${WORK_DIR}/consumer)
+
+  # Unoptimised, the quickest to compile: what is checked is that the two link.
+  build_project(${SOURCE_DIR} ${WORK_DIR}/ivrel -DCMAKE_BUILD_TYPE= -DIVREL_BUILD_TESTS=OFF -DIVREL_BUILD_BENCH=OFF)
+  file(REMOVE_RECURSE ${WORK_DIR}/prefix)
+  step("cmake --install" ${CMAKE_COMMAND} --install ${WORK_DIR}/ivrel --prefix ${WORK_DIR}/prefix)
+  set(CXX ${own_cxx})
+  set(CXX_FLAGS ${own_cxx_flags})
+  set(LINKER_FLAGS ${own_linker_flags})
+  build_project(${examples} ${WORK_DIR}/own_consumer -DIVREL_EXAMPLE_SOURCE=package
+    -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
+  expect_programs(${WORK_DIR}/own_consumer)
 
 elseif(WAY STREQUAL "package_version")
   # Same major version, no newer than installed: accepted; anything else refused
