@@ -27,6 +27,12 @@ Environment read_environment() {
   const auto no_color = variable("NO_COLOR");
   env.no_color = no_color.has_value() && !no_color->empty();
   env.isolate = variable("CHECKRUN_ISOLATE");
+  for (ShardSettings* shards : {&env.gtest_shards, &env.bazel_shards}) {
+    shards->total = variable(shards->total_name);
+    shards->index = variable(shards->index_name);
+  }
+  env.shard_status_file = variable("TEST_SHARD_STATUS_FILE");
+  env.premature_exit_file = variable("TEST_PREMATURE_EXIT_FILE");
   return env;
 }
 

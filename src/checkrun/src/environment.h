@@ -5,6 +5,14 @@
 
 namespace checkrun::detail {
 
+/// One way of asking a run for a shard: its two settings, by name, as set.
+struct ShardSettings {
+  const char* total_name = "";
+  const char* index_name = "";
+  std::optional<std::string> total{};
+  std::optional<std::string> index{};
+};
+
 /// The environment settings the runner reads, taken once before anything runs.
 struct Environment {
   /// CHECKRUN_TEST_THREADS as set (validated only when it is used).
@@ -19,6 +27,13 @@ struct Environment {
   bool no_color = false;
   /// CHECKRUN_ISOLATE as set (validated when the options are).
   std::optional<std::string> isolate{};
+  /// GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX; Bazel's TEST_TOTAL_SHARDS and TEST_SHARD_INDEX.
+  ShardSettings gtest_shards{"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+  ShardSettings bazel_shards{"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX"};
+  /// Bazel's TEST_SHARD_STATUS_FILE, touched to say that sharding is understood.
+  std::optional<std::string> shard_status_file{};
+  /// Bazel's TEST_PREMATURE_EXIT_FILE: there from the start of a run until its normal end.
+  std::optional<std::string> premature_exit_file{};
 };
 
 /// Reads the settings from the process environment.

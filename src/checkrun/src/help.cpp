@@ -102,6 +102,12 @@ failure limit fails ("time limit exceeded"). The limits are WARNING,FAILURE in m
 )";
   help += default_limits();
   help += R"(
+Shards: with GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX (or Bazel's TEST_TOTAL_SHARDS and
+TEST_SHARD_INDEX) a run covers one shard of the selected checks: taken in the order of
+their names, the checks are dealt out to the shards in turn, so that all shards together
+run every check once. --list shows every check. Bazel's TEST_SHARD_STATUS_FILE is created,
+and its TEST_PREMATURE_EXIT_FILE is there until the run ends normally.
+
 Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
 allows -Z unstable-options; CHECKRUN_ISOLATE=1 or 0 runs each check in a process of its
 own or not; NO_COLOR turns automatic colour off.

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "number.h"
 #include "option_table.h"
+#include "shard.h"
 
 namespace checkrun::detail {
 
@@ -167,6 +168,10 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!isolated.ok()) {
     return isolated.error();
   }
+  const auto shard = read_shard(env);
+  if (!shard.ok()) {
+    return shard.error();
+  }
   // Enforcing limits shows the times too, so that no check fails for a reason the report keeps quiet about.
   const bool ensure_time = line.has(OptionId::ensure_time);
   std::optional<TimeLimits> limits;
@@ -196,6 +201,7 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.fail_fast = line.has(OptionId::fail_fast);
   options.time_limits = limits;
   options.isolate = isolated.value();
+  options.shard = shard.value();
   return options;
 }
 

@@ -27,6 +27,14 @@ enum class IgnoredMode {
   only,     // only they are selected, and run (--ignored)
 };
 
+/// The part of the checks one of several runs covers, as CI machines and Bazel split a suite.
+struct Shard {
+  std::size_t total = 1;
+  std::size_t index = 0;
+
+  bool operator==(const Shard&) const = default;
+};
+
 /// The runner's options after parsing and validation.
 struct Options {
   bool help = false;
@@ -52,6 +60,8 @@ struct Options {
   /// Whether each check runs in a child process: false with --force-run-in-process, else as CHECKRUN_ISOLATE
   /// says; unset leaves it to the check executable.
   std::optional<bool> isolate{};
+  /// The shard the environment asks for (shard.h); the listing shows every check all the same.
+  std::optional<Shard> shard{};
 
   bool operator==(const Options&) const = default;
 };

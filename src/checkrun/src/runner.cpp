@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivrel/platform/console.h"
+#include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
@@ -25,6 +26,7 @@
 #include "recorder.h"
 #include "reporter.h"
 #include "selection.h"
+#include "shard.h"
 #include "shuffle.h"
 #include "thread_count.h"
 
@@ -56,6 +58,39 @@ std::string suite_name(std::string_view program) {
   }
   return name.empty() ? std::string{"checks"} : std::string{name};
 }
+
+// Creates the file `path` names (empty), as Bazel asks of a run; false when it could not.
+bool create_empty(const std::optional<std::string>& path, const char* setting) {
+  if (!path) {
+    return false;
+  }
+  std::error_code error;
+  if (!platform::create_file(*path, error)) {
+    detail::write_stderr("warning: cannot create the file " + text::quoted(*path) + " that " + setting +
+                         " names: " + error.message() + "\n");
+    return false;
+  }
+  return true;
+}
+
+// The file of TEST_PREMATURE_EXIT_FILE: there while the run is, so that a run that ends before its report
+// is told from one that ended normally, whatever its status.
+class PrematureExitMarker {
+ public:
+  explicit PrematureExitMarker(const std::optional<std::string>& path)
+      : path_{create_empty(path, "TEST_PREMATURE_EXIT_FILE") ? path : std::nullopt} {}
+  PrematureExitMarker(const PrematureExitMarker&) = delete;
+  PrematureExitMarker& operator=(const PrematureExitMarker&) = delete;
+  ~PrematureExitMarker() {
+    if (path_) {
+      std::error_code ignored;
+      std::filesystem::remove(platform::path_from_utf8(*path_), ignored);
+    }
+  }
+
+ private:
+  std::optional<std::string> path_;
+};
 
 int run_checks_and_report(const detail::Options& options, const RunSettings& settings, const detail::Environment& env,
                           std::string_view program, std::span<const CheckDescriptor* const> checks,
@@ -202,6 +237,12 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
     console.flush();
     return out.error() ? output_failure(io_error, out) : success_status;
   }
+  if (options.shard) {
+    detail::keep_shard(selection, *options.shard);
+  }
+  // Bazel learns that the shard settings were read, and sees a run that ended before its report.
+  create_empty(env.shard_status_file, "TEST_SHARD_STATUS_FILE");
+  const PrematureExitMarker premature_exit{env.premature_exit_file};
   return run_checks_and_report(options, settings, env, program, checks, std::move(selection));
 }
 
