@@ -33,6 +33,9 @@ Environment read_environment() {
   }
   env.shard_status_file = variable("TEST_SHARD_STATUS_FILE");
   env.premature_exit_file = variable("TEST_PREMATURE_EXIT_FILE");
+  env.junit_file = variable("CHECKRUN_JUNIT_FILE");
+  env.xml_output_file = variable("XML_OUTPUT_FILE");
+  env.json_file = variable("CHECKRUN_JSON_FILE");
   return env;
 }
 

@@ -34,6 +34,11 @@ struct Environment {
   std::optional<std::string> shard_status_file{};
   /// Bazel's TEST_PREMATURE_EXIT_FILE: there from the start of a run until its normal end.
   std::optional<std::string> premature_exit_file{};
+  /// Reports to files beside the one on standard output: CHECKRUN_JUNIT_FILE and Bazel's XML_OUTPUT_FILE
+  /// (JUnit), CHECKRUN_JSON_FILE (JSON).
+  std::optional<std::string> junit_file{};
+  std::optional<std::string> xml_output_file{};
+  std::optional<std::string> json_file{};
 };
 
 /// Reads the settings from the process environment.

@@ -102,6 +102,10 @@ failure limit fails ("time limit exceeded"). The limits are WARNING,FAILURE in m
 )";
   help += default_limits();
   help += R"(
+Report files: CHECKRUN_JUNIT_FILE (or Bazel's XML_OUTPUT_FILE) names a file that receives the
+run's JUnit report, and CHECKRUN_JSON_FILE one that receives its JSON report, while standard
+output shows the usual report.
+
 Shards: with GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX (or Bazel's TEST_TOTAL_SHARDS and
 TEST_SHARD_INDEX) a run covers one shard of the selected checks: taken in the order of
 their names, the checks are dealt out to the shards in turn, so that all shards together

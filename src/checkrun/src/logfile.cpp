@@ -7,7 +7,7 @@
 
 namespace checkrun::detail {
 
-Result<Logfile> Logfile::open(std::string_view utf8_path) {
+Result<platform::File> create_report_file(std::string_view utf8_path) {
   for (const auto stream : {platform::Stream::out, platform::Stream::err}) {
     if (platform::is_file_of(utf8_path, stream)) {
       return Error{stream == platform::Stream::out ? "it is where standard output goes"
@@ -22,7 +22,15 @@ Result<Logfile> Logfile::open(std::string_view utf8_path) {
     }
     return Error{error.message()};
   }
-  return Logfile{std::move(file)};
+  return file;
+}
+
+Result<Logfile> Logfile::open(std::string_view utf8_path) {
+  auto file = create_report_file(utf8_path);
+  if (!file.ok()) {
+    return file.error();
+  }
+  return Logfile{std::move(file).value()};
 }
 
 void Logfile::record(const CheckResult& result) {

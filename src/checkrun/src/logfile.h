@@ -11,13 +11,16 @@
 
 namespace checkrun::detail {
 
+/// Creates or truncates the file at `utf8_path` for a report of the run. Refused, before anything is written: the
+/// file standard output or standard error goes to, which the two would overwrite in turns, and a FIFO that no
+/// process reads, which would hold up the run until one did. Otherwise the error's reason is the system's.
+Result<platform::File> create_report_file(std::string_view utf8_path);
+
 /// The --logfile: one line per finished check ("ok NAME", "failed NAME", "ignored NAME"). A failed write is kept
 /// for `close`, not thrown, so that the run goes on.
 class Logfile {
  public:
-  /// Creates or truncates the file at `utf8_path`. Refused, before anything is written: the file standard output
-  /// or standard error goes to, which the two would overwrite in turns, and a FIFO that no process reads, which
-  /// would hold up the run until one did. Otherwise the error's reason is the system's.
+  /// Creates or truncates the file at `utf8_path`, as `create_report_file` does.
   static Result<Logfile> open(std::string_view utf8_path);
 
   /// Appends the check's line; after a failed write, nothing more.

@@ -24,6 +24,7 @@
 #include "logfile.h"
 #include "options.h"
 #include "recorder.h"
+#include "report_files.h"
 #include "reporter.h"
 #include "selection.h"
 #include "shard.h"
@@ -124,6 +125,17 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     logfile.emplace(std::move(opened).value());
   }
 
+  const detail::ReporterSettings report_settings{serial, options.show_output, options.time_limits,
+                                                 suite_name(program)};
+  // Reports to files beside the one on standard output, as CI systems read them.
+  std::vector<std::unique_ptr<detail::ReportFile>> report_files;
+  for (const detail::ReportFileRequest& request : detail::requested_report_files(env)) {
+    auto opened = detail::ReportFile::open(request, report_settings);
+    if (!opened.ok()) {
+      return refuse(opened.error().reason);
+    }
+    report_files.push_back(std::move(opened).value());
+  }
   const bool isolated = options.isolate.value_or(settings.isolate);
   // Run in this process, what the checks write past their streams (printf, write, programs they start) is
   // theirs, and the report keeps standard output to itself. Where that cannot be, their bytes go where they
@@ -137,8 +149,25 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   detail::StreamOutput out{platform::Stream::out, descriptors.get()};
   detail::StreamOutput errors{platform::Stream::err, descriptors.get()};
   detail::Console console{out, colored};
-  const auto reporter = detail::make_reporter(
-      options.format, {serial, options.show_output, options.time_limits, suite_name(program)}, console);
+  const auto console_reporter = detail::make_reporter(options.format, report_settings, console);
+  std::vector<detail::Reporter*> reporters{console_reporter.get()};
+  for (const auto& file : report_files) {
+    reporters.push_back(&file->reporter());
+  }
+  detail::ReporterTee tee{reporters};
+  detail::Reporter* const reporter = report_files.empty() ? console_reporter.get() : &tee;
+  // The files' last words, once; false when one of them could not be written whole.
+  const auto close_report_files = [&] {
+    bool written = true;
+    for (const auto& file : report_files) {
+      if (const auto error = file->close()) {
+        errors.write("error: " + *error + "\n");
+        errors.flush();
+        written = false;
+      }
+    }
+    return written;
+  };
   detail::RunTotals totals;
   totals.filtered_out = selection.filtered_out;
   detail::Recorder recorder{*reporter, console, errors, logfile ? &*logfile : nullptr, totals, options.show_output};
@@ -155,6 +184,7 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     if (logfile) {
       static_cast<void>(logfile->close());
     }
+    static_cast<void>(close_report_files());
     std::string message = "error: " + std::string{what};
     if (!not_run.empty()) {
       message += "; not run:";
@@ -198,6 +228,9 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   }
   if (const auto log_error = logfile ? logfile->close() : std::nullopt) {
     status = refuse("cannot write the log file " + text::quoted(*options.logfile) + ": " + log_error->message());
+  }
+  if (!close_report_files()) {
+    status = failure_status;
   }
   return status;
 }
