@@ -10,14 +10,5 @@ project_warnings(cli_parse)
 ivrel_program(cli_parse)
 
 if(NOT IVREL_BUILD_TESTS STREQUAL "OFF")
-  set(cli_parse_tests ${CMAKE_CURRENT_BINARY_DIR}/cli_parse_tests.cmake)
-  add_custom_command(TARGET cli_parse POST_BUILD
-    COMMAND ${CMAKE_COMMAND}
-      -D "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-      -D "EXECUTABLE=$<TARGET_FILE:cli_parse>"
-      -D "OUTPUT=${cli_parse_tests}"
-      -P ${CMAKE_CURRENT_LIST_DIR}/discover_checks.cmake
-    BYPRODUCTS ${cli_parse_tests}
-    VERBATIM)
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${cli_parse_tests})
+  checkrun_discover_checks(cli_parse)
 endif()

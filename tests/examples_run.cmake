@@ -120,6 +120,21 @@ function(expect_programs dir)
   expect_notes_cases(${dir}/notes ${SOURCE_DIR}/tests/golden/notes)
 endfunction()
 
+# The checks of `notes_checks` as CTest tests, from checkrun_discover_checks(): one a check, named with
+# the prefix, labelled, and passing.
+function(expect_ctest build)
+  execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${build} -L notes ${config_args}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "100% tests passed, 0 tests failed out of 3\n")
+    message(FATAL_ERROR "ctest in ${build} did not run the three checks of notes_checks (${status}):\n${out}")
+  endif()
+  foreach(name IN ITEMS help_and_version records rejects)
+    if(NOT out MATCHES "notes\\.${name} [.]+ +Passed")
+      message(FATAL_ERROR "ctest in ${build} shows no test notes.${name}:\n${out}")
+    endif()
+  endforeach()
+endfunction()
+
 # ivrel built inside a consumer: none of its tests, benchmarks or fuzz targets.
 function(expect_no_ivrel_tests build)
   target_names(${build} names)
@@ -140,11 +155,13 @@ set(subproject_args -DCMAKE_BUILD_TYPE= -DIVREL_EXAMPLE_SOURCE_DIR=${SOURCE_DIR}
 if(WAY STREQUAL "package")
   build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=package -DCMAKE_PREFIX_PATH=${PREFIX})
   expect_programs(${WORK_DIR})
+  expect_ctest(${WORK_DIR})
 
 elseif(WAY STREQUAL "subdirectory")
   build_project(${examples} ${WORK_DIR} ${subproject_args} -DIVREL_EXAMPLE_SOURCE=${WAY})
   expect_no_ivrel_tests(${WORK_DIR})
   expect_programs(${WORK_DIR})
+  expect_ctest(${WORK_DIR})
 
 elseif(WAY STREQUAL "fetchcontent")
   if(NOT EXISTS ${SUBPROJECT_DIR}/CMakeCache.txt)

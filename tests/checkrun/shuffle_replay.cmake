@@ -2,7 +2,7 @@
 #   cmake -DPROGRAM=<fixture> [-DEMULATOR=a|b] -P shuffle_replay.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 set(ENV{CHECKRUN_UNSTABLE_OPTIONS} 1)
-include(${CMAKE_CURRENT_LIST_DIR}/../json_events.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/checkrun/json_events.cmake)
 
 # The names in the order the checks started, and the seed of the "started" event.
 function(shuffled_run out_seed out_order)

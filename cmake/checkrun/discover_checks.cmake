@@ -1,0 +1,76 @@
+# Writes one add_test() per check that a check executable's JSON listing names,
+# to OUTPUT, from the settings that checkrun_discover_checks() wrote to
+# SETTINGS; a check marked ignored is added disabled. The JSON events carry
+# names and flags as data, escaped, so nothing depends on how a name looks.
+# Run after each build of the executable:
+#   cmake -D EXECUTABLE=... -D OUTPUT=... -D SETTINGS=... -P discover_checks.cmake
+include(${SETTINGS})
+set(ENV{CHECKRUN_UNSTABLE_OPTIONS} 1)
+# A shard asked of the build's environment is not the listing's business.
+foreach(name IN ITEMS GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX TEST_TOTAL_SHARDS TEST_SHARD_INDEX)
+  unset(ENV{${name}})
+endforeach()
+execute_process(
+  COMMAND ${checkrun_emulator} ${EXECUTABLE} -Z unstable-options --list --format json
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE status
+  TIMEOUT ${checkrun_timeout})
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} --list failed (${status}):\n${listing}${errors}")
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/json_events.cmake)
+json_events("${listing}" events count)
+
+# A bracket argument of `text` that nothing in it can end.
+function(bracket text result)
+  set(equals "=")
+  while(text MATCHES "\\]${equals}\\]")
+    string(APPEND equals "=")
+  endwhile()
+  set(${result} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
+endfunction()
+
+set(script "")
+set(checks 0)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON event GET "${events}" ${index} event)
+    if(NOT event STREQUAL "discovered")
+      continue()
+    endif()
+    string(JSON name GET "${events}" ${index} name)
+    string(JSON ignore GET "${events}" ${index} ignore)
+    bracket("${checkrun_prefix}${name}" test)
+    bracket("${name}" exact)
+    set(command "")
+    foreach(word IN LISTS checkrun_emulator ITEMS ${EXECUTABLE})
+      bracket("${word}" quoted)
+      string(APPEND command " ${quoted}")
+    endforeach()
+    string(APPEND command " --exact ${exact}")
+    foreach(word IN LISTS checkrun_extra_args)
+      bracket("${word}" quoted)
+      string(APPEND command " ${quoted}")
+    endforeach()
+    string(APPEND script "add_test(${test}${command})\n")
+    if(checkrun_properties)
+      set(properties "")
+      foreach(word IN LISTS checkrun_properties)
+        bracket("${word}" quoted)
+        string(APPEND properties " ${quoted}")
+      endforeach()
+      string(APPEND script "set_tests_properties(${test} PROPERTIES${properties})\n")
+    endif()
+    if(ignore)
+      string(APPEND script "set_tests_properties(${test} PROPERTIES DISABLED TRUE)\n")
+    endif()
+    math(EXPR checks "${checks} + 1")
+  endforeach()
+endif()
+if(checks EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} --list named no check:\n${listing}")
+endif()
+file(WRITE "${OUTPUT}" "${script}")
