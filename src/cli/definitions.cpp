@@ -18,8 +18,9 @@ using cmdline::ArgGroup;
 using cmdline::Command;
 using std::string_view;
 
-template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
-struct SetDefinition;
+// The live subcommands, made below from their records: "live" names them before they are made. Plain arrays
+// rather than members of a template, whose addresses a sanitized build cannot compare at compile time.
+extern const std::array<Command, std::variant_size_v<LiveCommands>> live_commands;
 
 template <class F>
 struct IsArgField : std::false_type {};
@@ -43,7 +44,8 @@ constexpr std::span<const Command> subcommands_of(const F&) {
 }
 template <class Record, class Set>
 constexpr std::span<const Command> subcommands_of(const SubcommandField<Record, Set>&) {
-  return SetDefinition<Set>::commands;
+  static_assert(std::is_same_v<Set, LiveCommands>, "the only set of subcommands below the top level");
+  return live_commands;
 }
 
 template <class Record>
@@ -80,10 +82,15 @@ struct Definition {
   }();
 };
 
+// The commands of `Set`, in the order of its variants.
 template <class Set, std::size_t... I>
-struct SetDefinition<Set, std::index_sequence<I...>> {
-  static constexpr Command commands[] = {Definition<std::variant_alternative_t<I, Set>>::command...};
-};
+constexpr std::array<Command, sizeof...(I)> commands_of(std::index_sequence<I...>) {
+  return {Definition<std::variant_alternative_t<I, Set>>::command...};
+}
+
+constexpr std::array<Command, std::variant_size_v<LiveCommands>> live_commands =
+    commands_of<LiveCommands>(std::make_index_sequence<std::variant_size_v<LiveCommands>>{});
+constexpr auto top_level_commands = commands_of<Commands>(std::make_index_sequence<std::variant_size_v<Commands>>{});
 
 constexpr ArgGroup root_group[] = {{.id = "Cli"}};
 
@@ -93,7 +100,7 @@ constexpr Command root{
     .version = IVREL_VERSION,
     .help_on_missing_input = true,
     .groups = root_group,
-    .subcommands = SetDefinition<Commands>::commands,
+    .subcommands = top_level_commands,
 };
 static_assert(cmdline::is_well_formed(root));
 
@@ -101,11 +108,13 @@ static_assert(cmdline::is_well_formed(root));
 
 const cmdline::Command& root_command() noexcept { return root; }
 
-template <class Set>
-std::span<const cmdline::Command> definitions_of() noexcept {
-  return SetDefinition<Set>::commands;
+template <>
+std::span<const cmdline::Command> definitions_of<Commands>() noexcept {
+  return top_level_commands;
 }
-template std::span<const cmdline::Command> definitions_of<Commands>() noexcept;
-template std::span<const cmdline::Command> definitions_of<LiveCommands>() noexcept;
+template <>
+std::span<const cmdline::Command> definitions_of<LiveCommands>() noexcept {
+  return live_commands;
+}
 
 }  // namespace cli

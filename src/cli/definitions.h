@@ -11,5 +11,9 @@ namespace cli {
 /// The commands of `Set` (`Commands` or `LiveCommands`) as the tree holds them, in the variant's order.
 template <class Set>
 [[nodiscard]] std::span<const cmdline::Command> definitions_of() noexcept;
+template <>
+[[nodiscard]] std::span<const cmdline::Command> definitions_of<Commands>() noexcept;
+template <>
+[[nodiscard]] std::span<const cmdline::Command> definitions_of<LiveCommands>() noexcept;
 
 }  // namespace cli
