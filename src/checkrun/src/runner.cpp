@@ -247,6 +247,9 @@ int run_unguarded(std::span<const std::string_view> args, std::span<const CheckD
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
   const std::string_view program = args.empty() ? std::string_view{} : args.front();
+  if (const auto duplicate = detail::duplicate_name(checks)) {
+    return refuse(*duplicate);
+  }
   const auto env = detail::read_environment();
   const auto parsed = detail::parse_options(args.empty() ? args : args.subspan(1), env);
   if (!parsed.ok()) {

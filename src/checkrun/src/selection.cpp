@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ivrel/text/escape.h"
+
 namespace checkrun::detail {
 
 namespace {
@@ -31,7 +33,26 @@ bool kept(const CheckDescriptor& check, const Options& options) {
   return options.ignored != IgnoredMode::only || check.ignore;
 }
 
+// File and line: compilers disagree on the column of a check written through a macro.
+std::string position(const CheckDescriptor& check) {
+  return std::string{check.source_path} + ":" + std::to_string(check.start_line);
+}
+
 }  // namespace
+
+std::optional<std::string> duplicate_name(std::span<const CheckDescriptor* const> checks) {
+  std::vector<const CheckDescriptor*> by_name(checks.begin(), checks.end());
+  std::stable_sort(by_name.begin(), by_name.end(),
+                   [](const CheckDescriptor* a, const CheckDescriptor* b) { return a->name < b->name; });
+  const auto same = std::adjacent_find(by_name.begin(), by_name.end(), [](const CheckDescriptor* a, const CheckDescriptor* b) {
+    return a->name == b->name;
+  });
+  if (same == by_name.end()) {
+    return std::nullopt;
+  }
+  return "two checks are named " + text::quoted((*same)->name) + ", at " + position(**same) + " and at " +
+         position(**(same + 1));
+}
 
 Selection select_checks(std::span<const CheckDescriptor* const> checks, const Options& options) {
   Selection selection;

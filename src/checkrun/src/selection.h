@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -22,6 +24,10 @@ struct Selection {
   std::vector<PlannedCheck> checks{};
   std::size_t filtered_out = 0;
 };
+
+/// Why `checks` cannot be run: two of them share a name, which filters, reports and shards could not tell
+/// apart. Names both positions; none when every name is unique.
+std::optional<std::string> duplicate_name(std::span<const CheckDescriptor* const> checks);
 
 /// Applies the filters (substring, or equality with --exact; any one suffices), then the skips (substring),
 /// then --exclude-should-panic and --ignored; everything removed counts as filtered out. A remaining check is
