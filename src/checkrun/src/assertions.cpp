@@ -1,8 +1,10 @@
 #include "ivrel/checkrun/assertions.h"
 
+#include <sstream>
 #include <utility>
 
 #include "check_failure.h"
+#include "ivrel/text/escape.h"
 
 namespace checkrun {
 
@@ -21,5 +23,86 @@ void fail_eq(std::string_view left_rendered, std::string_view right_rendered, So
   message += right_rendered;
   fail(std::move(message), where);
 }
+
+namespace detail {
+
+void print_text(std::string& out, std::string_view text) {
+  // Quotes and backslashes escaped here; what cannot be shown as it is, and the bound, by the text module.
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+    }
+    escaped += c;
+  }
+  out += '"';
+  text::append_shown(out, escaped);
+  out += '"';
+}
+
+void print_character(std::string& out, char character) {
+  out += '\'';
+  if (character == '\'' || character == '\\') {
+    out += '\\';
+  }
+  text::append_shown(out, std::string_view{&character, 1});
+  out += '\'';
+}
+
+void print_streamed(std::string& out, void (*write)(std::ostream&, const void*), const void* value) {
+  std::ostringstream stream;
+  try {
+    write(stream, value);
+  } catch (const std::exception& failure) {
+    // A printer that throws must not take the failure it was to show with it.
+    out += "<the value's operator<< threw: ";
+    text::append_shown(out, failure.what());
+    out += '>';
+    return;
+  }
+  text::append_shown(out, stream.str());
+}
+
+void print_type_name(std::string& out, std::string_view type) {
+  out += "<a value of type ";
+  text::append_shown(out, type);
+  out += '>';
+}
+
+void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
+                  SourceLocation where) {
+  std::string message = "assertion `left ";
+  message += relation;
+  message += " right` failed\n  left: ";
+  message += left;
+  message += "\n right: ";
+  message += right;
+  fail(std::move(message), where);
+}
+
+void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where) {
+  std::string message = "expected an exception of type ";
+  message += expected_type;
+  message += ", but ";
+  text::append_shown(message, what_happened);
+  fail(std::move(message), where);
+}
+
+void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
+                   SourceLocation where) {
+  if (message.find(containing) != std::string_view::npos) {
+    return;
+  }
+  std::string text = "the exception of type ";
+  text += expected_type;
+  text += " did not say what was expected\n message: ";
+  print_text(text, message);
+  text += "\nexpected: ";
+  print_text(text, containing);
+  fail(std::move(text), where);
+}
+
+}  // namespace detail
 
 }  // namespace checkrun

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <charconv>
+#include <exception>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "ivrel/checkrun/source_location.h"
 
@@ -18,5 +27,187 @@ void check(bool condition, std::string_view expression_text, SourceLocation wher
 /// both values.
 [[noreturn]] void fail_eq(std::string_view left_rendered, std::string_view right_rendered,
                           SourceLocation where = SourceLocation::current());
+
+namespace detail {
+
+// The parts of printing that need no template, in the library: escaping and bounds come from the text module.
+void print_text(std::string& out, std::string_view text);
+void print_character(std::string& out, char character);
+void print_streamed(std::string& out, void (*write)(std::ostream&, const void*), const void* value);
+void print_type_name(std::string& out, std::string_view type);
+[[noreturn]] void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
+                               SourceLocation where);
+// How many elements of a range a message shows; the rest are counted.
+inline constexpr std::size_t shown_elements = 32;
+
+template <class T>
+constexpr std::string_view type_name() {
+#if defined(__clang__) || defined(__GNUC__)
+  constexpr std::string_view function = __PRETTY_FUNCTION__;  // "... [with T = Name; ...]" or "... [T = Name]"
+  constexpr std::size_t start = function.find("T = ") + 4;
+  return function.substr(start, function.find_first_of(";]", start) - start);
+#else
+  return "an unprintable type";
+#endif
+}
+
+template <class T>
+inline constexpr bool is_optional = false;
+template <class T>
+inline constexpr bool is_optional<std::optional<T>> = true;
+
+template <class T>
+concept Streamable = requires(std::ostream& stream, const T& value) { stream << value; };
+
+template <class T>
+concept Range = requires(const T& range) {
+  std::begin(range);
+  std::end(range);
+};
+
+template <class Number>
+void print_number(std::string& out, Number value) {
+  char digits[64];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace detail
+
+/// Appends how `value` shows in a failure message: text quoted and escaped, numbers, true and false, an empty
+/// optional as std::nullopt, a type's own operator<< where it has one, a range element by element, and anything
+/// else by its type. Every text is bounded, so that no value makes a message unreadable.
+template <class T>
+void print(std::string& out, const T& value) {
+  using Value = std::remove_cvref_t<T>;
+  if constexpr (std::is_same_v<Value, std::nullptr_t>) {
+    out += "nullptr";
+  } else if constexpr (std::is_same_v<Value, bool>) {
+    out += value ? "true" : "false";
+  } else if constexpr (std::is_same_v<Value, char> || std::is_same_v<Value, char8_t>) {
+    detail::print_character(out, static_cast<char>(value));
+  } else if constexpr (std::is_arithmetic_v<Value>) {
+    detail::print_number(out, value);
+  } else if constexpr (std::is_pointer_v<Value> && std::is_convertible_v<Value, std::string_view>) {
+    if (value == nullptr) {
+      out += "nullptr";
+    } else {
+      detail::print_text(out, value);
+    }
+  } else if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+    detail::print_text(out, std::string_view{value});
+  } else if constexpr (detail::is_optional<Value>) {
+    if (value) {
+      print(out, *value);
+    } else {
+      out += "std::nullopt";
+    }
+  } else if constexpr (detail::Streamable<Value>) {
+    detail::print_streamed(
+        out, [](std::ostream& stream, const void* shown) { stream << *static_cast<const Value*>(shown); }, &value);
+  } else if constexpr (std::is_pointer_v<Value>) {
+    out += "0x";
+    char digits[32];
+    const auto end =
+        std::to_chars(digits, digits + sizeof digits, reinterpret_cast<std::uintptr_t>(value), 16).ptr;
+    out.append(digits, end);
+  } else if constexpr (std::is_enum_v<Value>) {
+    detail::print_number(out, static_cast<std::underlying_type_t<Value>>(value));
+  } else if constexpr (detail::Range<Value>) {
+    out += '[';
+    std::size_t count = 0;
+    for (const auto& element : value) {
+      if (count == detail::shown_elements) {
+        out += ", ...";
+        break;
+      }
+      if (count != 0) {
+        out += ", ";
+      }
+      print(out, element);
+      ++count;
+    }
+    out += ']';
+  } else {
+    detail::print_type_name(out, detail::type_name<Value>());
+  }
+}
+
+/// `print` as a new string.
+template <class T>
+[[nodiscard]] std::string printed(const T& value) {
+  std::string out;
+  print(out, value);
+  return out;
+}
+
+/// Fails the running check unless `left == right`, showing both values ("assertion `left == right` failed").
+template <class L, class R>
+void check_eq(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left == right)) detail::fail_compare("==", printed(left), printed(right), where);
+}
+/// Unless `left != right`.
+template <class L, class R>
+void check_ne(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left != right)) detail::fail_compare("!=", printed(left), printed(right), where);
+}
+/// Unless `left < right`.
+template <class L, class R>
+void check_lt(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left < right)) detail::fail_compare("<", printed(left), printed(right), where);
+}
+/// Unless `left <= right`.
+template <class L, class R>
+void check_le(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left <= right)) detail::fail_compare("<=", printed(left), printed(right), where);
+}
+/// Unless `left > right`.
+template <class L, class R>
+void check_gt(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left > right)) detail::fail_compare(">", printed(left), printed(right), where);
+}
+/// Unless `left >= right`.
+template <class L, class R>
+void check_ge(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+  if (!(left >= right)) detail::fail_compare(">=", printed(left), printed(right), where);
+}
+
+namespace detail {
+[[noreturn]] void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where);
+void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
+                   SourceLocation where);
+}  // namespace detail
+
+/// Fails the running check unless `callable()` throws an `Exception` (or one derived from it), whose what() then
+/// contains `containing` when given. Another exception, or none, fails the check and says which.
+template <class Exception, class Callable>
+void check_throws(Callable&& callable, std::optional<std::string_view> containing = std::nullopt,
+                  SourceLocation where = SourceLocation::current()) {
+  constexpr std::string_view expected = detail::type_name<Exception>();
+  // Nested, so that `Exception` may be std::exception itself.
+  try {
+    try {
+      std::forward<Callable>(callable)();
+    } catch (const Exception& thrown) {
+      if constexpr (requires { thrown.what(); }) {
+        if (containing) detail::check_message(expected, thrown.what(), *containing, where);
+      }
+      return;
+    }
+  } catch (const std::exception& other) {
+    detail::fail_throws(expected, std::string{"another exception was thrown: "} + other.what(), where);
+  }
+  detail::fail_throws(expected, "nothing was thrown", where);
+}
+
+/// Fails the running check when `callable()` throws, saying what.
+template <class Callable>
+void check_no_throw(Callable&& callable, SourceLocation where = SourceLocation::current()) {
+  try {
+    std::forward<Callable>(callable)();
+  } catch (const std::exception& thrown) {
+    fail(std::string{"expected no exception, but one was thrown: "} + thrown.what(), where);
+  }
+}
 
 }  // namespace checkrun
