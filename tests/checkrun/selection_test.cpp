@@ -103,5 +103,19 @@ TEST(ResolveThreadCount, OptionThenEnvironmentThenProcessors) {
   }
 }
 
+TEST(DuplicateName, NamesBothPlacesInAnyOrder) {
+  constexpr CheckDescriptor first{.name = "same", .source_path = "a.cpp", .start_line = 3};
+  constexpr CheckDescriptor other{.name = "other", .source_path = "b.cpp", .start_line = 5};
+  constexpr CheckDescriptor second{.name = "same", .source_path = "c.cpp", .start_line = 9};
+  const std::string message = "two checks are named 'same', at a.cpp:3 and at c.cpp:9";
+  const std::array sorted{&other, &first, &second};
+  const std::array unsorted{&first, &other, &second};
+  EXPECT_EQ(duplicate_name(sorted), message);
+  EXPECT_EQ(duplicate_name(unsorted), message);
+  const std::array unique{&first, &other};
+  EXPECT_EQ(duplicate_name(unique), std::nullopt);
+  EXPECT_EQ(duplicate_name(registration), std::nullopt);
+}
+
 }  // namespace
 }  // namespace checkrun::detail

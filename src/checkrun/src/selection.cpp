@@ -41,13 +41,19 @@ std::string position(const CheckDescriptor& check) {
 }  // namespace
 
 std::optional<std::string> duplicate_name(std::span<const CheckDescriptor* const> checks) {
-  std::vector<const CheckDescriptor*> by_name(checks.begin(), checks.end());
-  std::stable_sort(by_name.begin(), by_name.end(),
-                   [](const CheckDescriptor* a, const CheckDescriptor* b) { return a->name < b->name; });
-  const auto same = std::adjacent_find(by_name.begin(), by_name.end(), [](const CheckDescriptor* a, const CheckDescriptor* b) {
+  const auto in_order = [](const CheckDescriptor* a, const CheckDescriptor* b) { return a->name < b->name; };
+  // Lists come sorted by name as a rule (registered checks always): then neighbours alone can share a name.
+  std::vector<const CheckDescriptor*> by_name;
+  std::span<const CheckDescriptor* const> sorted = checks;
+  if (!std::is_sorted(checks.begin(), checks.end(), in_order)) {
+    by_name.assign(checks.begin(), checks.end());
+    std::stable_sort(by_name.begin(), by_name.end(), in_order);
+    sorted = by_name;
+  }
+  const auto same = std::adjacent_find(sorted.begin(), sorted.end(), [](const CheckDescriptor* a, const CheckDescriptor* b) {
     return a->name == b->name;
   });
-  if (same == by_name.end()) {
+  if (same == sorted.end()) {
     return std::nullopt;
   }
   return "two checks are named " + text::quoted((*same)->name) + ", at " + position(**same) + " and at " +
