@@ -1,6 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +35,23 @@
   CHECKRUN_DETAIL_ENTRY static const ::checkrun::CheckDescriptor* const checkrun_entry_##name =                \
       &checkrun_descriptor_##name;                                                                            \
   static void checkrun_check_##name()
+
+/// One check per row of a constant table, each named after the table and its row and reported, filtered and
+/// sharded on its own: `name/ROW`, ROW being the row's `name` member where it has one, else its index.
+///
+///   struct Case { std::string_view name; std::string_view text; int value; };
+///   constexpr Case kNumbers[] = {{"hex", "0x10", 16}, {"decimal", "42", 42}};
+///   CHECKRUN_TABLE(parse_number, kNumbers, const Case& row) { checkrun::check_eq(parse(row.text), row.value); }
+///
+/// gives the checks parse_number/hex and parse_number/decimal.
+#define CHECKRUN_TABLE(name, table, row)                                                                      \
+  static void checkrun_rows_##name(row);                                                                      \
+  using checkrun_table_##name = ::checkrun::detail::TableChecks<table, &checkrun_rows_##name, #name>;         \
+  static constexpr auto checkrun_descriptors_##name =                                                         \
+      checkrun_table_##name::descriptors(::checkrun::SourceLocation::current());                            \
+  CHECKRUN_DETAIL_ENTRY static constexpr auto checkrun_entries_##name =                                         \
+      ::checkrun::detail::entries_of(checkrun_descriptors_##name);                                            \
+  static void checkrun_rows_##name(row)
 
 #if defined(_WIN32)
 // Sorted by name into .rdata by the linker, between the runner's two markers.
@@ -93,6 +115,100 @@ constexpr CheckDescriptor registered(SourceLocation where, std::string_view name
     }
   }
   return check;
+}
+
+// A string literal as a template argument.
+template <std::size_t Size>
+struct Literal {
+  char text[Size];
+  constexpr Literal(const char (&literal)[Size]) noexcept {  // NOLINT: converts a literal
+    for (std::size_t i = 0; i < Size; ++i) {
+      text[i] = literal[i];
+    }
+  }
+  [[nodiscard]] constexpr std::string_view view() const noexcept { return {text, Size - 1}; }
+};
+
+template <class Row>
+constexpr bool has_name = requires(const Row& row) { std::string_view{row.name}; };
+
+// The checks of a table: one descriptor per row, whose names live here.
+template <const auto& Table, auto Body, Literal Name>
+struct TableChecks {
+  static constexpr std::size_t size = std::size(Table);
+
+  template <std::size_t I>
+  static void run_row() {
+    Body(Table[I]);
+  }
+
+  static constexpr std::string_view row_name(std::size_t index, char (&digits)[24]) {
+    if constexpr (has_name<std::remove_cvref_t<decltype(Table[0])>>) {
+      return std::string_view{Table[index].name};
+    } else {
+      std::size_t length = 0;
+      do {
+        digits[length++] = static_cast<char>('0' + index % 10);
+        index /= 10;
+      } while (index != 0);
+      for (std::size_t i = 0; i < length / 2; ++i) {
+        const char swapped = digits[i];
+        digits[i] = digits[length - 1 - i];
+        digits[length - 1 - i] = swapped;
+      }
+      return {digits, length};
+    }
+  }
+
+  static constexpr std::size_t names_size() {
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      char digits[24] = {};
+      total += Name.view().size() + 1 + row_name(i, digits).size();
+    }
+    return total;
+  }
+
+  // Every check's name, one after another: "table/row".
+  static constexpr auto names = [] {
+    std::array<char, names_size() + 1> out{};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      char digits[24] = {};
+      for (const char c : Name.view()) out[at++] = c;
+      out[at++] = '/';
+      for (const char c : row_name(i, digits)) out[at++] = c;
+    }
+    return out;
+  }();
+
+  static constexpr std::array<CheckDescriptor, size> descriptors(SourceLocation where) {
+    return make(where, std::make_index_sequence<size>{});
+  }
+
+  template <std::size_t... I>
+  static constexpr std::array<CheckDescriptor, size> make(SourceLocation where, std::index_sequence<I...>) {
+    std::array<CheckDescriptor, size> out{registered(where, {}, &run_row<I>)...};
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+      char digits[24] = {};
+      const std::size_t length = Name.view().size() + 1 + row_name(i, digits).size();
+      out[i].name = std::string_view{names.data() + at, length};
+      // The table's name, where the rows' names are not written.
+      out[i].end_col = out[i].start_col + static_cast<unsigned>(Name.view().size());
+      at += length;
+    }
+    return out;
+  }
+};
+
+template <std::size_t Size>
+constexpr std::array<const CheckDescriptor*, Size> entries_of(const std::array<CheckDescriptor, Size>& descriptors) {
+  std::array<const CheckDescriptor*, Size> out{};
+  for (std::size_t i = 0; i < Size; ++i) {
+    out[i] = &descriptors[i];
+  }
+  return out;
 }
 
 }  // namespace detail
