@@ -12,6 +12,15 @@
 # every test. A cross build runs the listing through the target's
 # CROSSCOMPILING_EMULATOR, as CTest runs the tests.
 
+# A bracket argument of `text` that nothing in it can end, for the scripts this writes.
+function(_checkrun_bracket text result)
+  set(equals "=")
+  while(text MATCHES "\\]${equals}\\]")
+    string(APPEND equals "=")
+  endwhile()
+  set(${result} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
+endfunction()
+
 function(checkrun_discover_checks target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX;DISCOVERY_TIMEOUT" "EXTRA_ARGS;PROPERTIES")
   if(arg_UNPARSED_ARGUMENTS)
@@ -27,21 +36,14 @@ function(checkrun_discover_checks target)
 
   # The settings go through a file, where lists and any character keep their meaning.
   set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_checks)
+  set(prefix "${arg_TEST_PREFIX}")
+  set(extra_args "${arg_EXTRA_ARGS}")
+  set(properties "${arg_PROPERTIES}")
+  set(timeout "${arg_DISCOVERY_TIMEOUT}")
   set(settings "")
-  foreach(setting IN ITEMS emulator arg_TEST_PREFIX arg_EXTRA_ARGS arg_PROPERTIES arg_DISCOVERY_TIMEOUT)
-    string(REGEX REPLACE "^arg_" "" name "${setting}")
-    string(TOLOWER "${name}" name)
-    if(name STREQUAL "test_prefix")
-      set(name prefix)
-    elseif(name STREQUAL "discovery_timeout")
-      set(name timeout)
-    endif()
-    set(value "${${setting}}")
-    set(equals "=")
-    while(value MATCHES "\\]${equals}\\]")
-      string(APPEND equals "=")
-    endwhile()
-    string(APPEND settings "set(checkrun_${name} [${equals}[${value}]${equals}])\n")
+  foreach(name IN ITEMS emulator prefix extra_args properties timeout)
+    _checkrun_bracket("${${name}}" value)
+    string(APPEND settings "set(checkrun_${name} ${value})\n")
   endforeach()
   file(WRITE ${base}_settings.cmake "${settings}")
 
