@@ -74,8 +74,8 @@ Failure extract(ArgMatches& m, std::string_view /*id*/, LiveCommands& out) {
 template <class Record>
 Failure bind_record(ArgMatches& m, Record& record) {
   Failure failure;
-  description_of<Record>.fields([&](const auto& f) {
-    failure = extract(m, f.name(), record.*(f.member));
+  for_each_field(record, [&](std::string_view id, auto& value) {
+    failure = extract(m, id, value);
     return !failure;
   });
   return failure;
