@@ -3,11 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ivrel/checkrun/assertions.h"
+#include "ivrel/checkrun/expect.h"
 #include "ivrel/text/escape.h"
 #include "execution.h"
 
@@ -118,6 +121,106 @@ TEST(AttemptCheck, PassingAndUnrunChecksHaveNoFailure) {
     SCOPED_TRACE(std::string{check.name});
     EXPECT_FALSE(attempt_check(check).has_value());
   }
+}
+
+// Checks with expectations; the first failure's line is asserted, so these lines keep their layout.
+void expects_and_holds(Expect& expect) {
+  expect.eq(1, 1);
+  expect.that(true, "true");
+  const auto scope = expect.context("never shown");
+}
+constexpr unsigned expects_twice_line = __LINE__ + 2;
+void expects_twice(Expect& expect) {
+  if (!expect.eq(1, 2)) {
+    expect.ne("a", std::string{"a"});
+  }
+}
+void expects_in_contexts(Expect& expect) {
+  {
+    const auto row = expect.context("row ", 3, " named ", std::string{"hex"}, ": ", std::string_view{"0x10"});
+    expect.gt(1, 2);
+    {
+      const auto inner = expect.context("inner \x1b[2J");
+      expect.that(false, "false");
+    }
+  }
+  expect.le(3, 2);
+}
+void expects_then_fails(Expect& expect) {
+  expect.lt(2, 1);
+  const auto step = expect.context("step ", 2);
+  const auto part = expect.context("part ", 'b');
+  checkrun::check_eq(3, 4);
+}
+void throws_in_context(Expect& expect) {
+  const auto scope = expect.context("reading ", std::vector<int>{1, 2});
+  throw std::runtime_error{"disk"};
+}
+void expects_from_threads(Expect& expect) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&expect] {
+      for (int i = 0; i < 50; ++i) {
+        expect.eq(i, -1);
+      }
+    });
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+}
+
+// "then at FILE:LINE:COLUMN:" with the position left out, which differs between compilers.
+std::string without_positions(const std::string& message) {
+  static const std::regex then_at{"\nthen at [^\n]*:[0-9]+:[0-9]+:\n"};
+  return std::regex_replace(message, then_at, "\nthen at <where>:\n");
+}
+
+TEST(AttemptCheck, ExpectationsAreAllListedWithTheirContexts) {
+  struct Case {
+    CheckDescriptor check;
+    std::string message;
+    bool thrown;
+  };
+  const std::vector<Case> cases{
+      {described("twice", expects_twice),
+       "assertion `left == right` failed\n  left: 1\n right: 2\n\nthen at <where>:\n"
+       "assertion `left != right` failed\n  left: \"a\"\n right: \"a\"",
+       false},
+      {described("contexts", expects_in_contexts),
+       "assertion `left > right` failed\n  left: 1\n right: 2\ncontext: row 3 named hex: 0x10\n\n"
+       "then at <where>:\nassertion failed: false\ncontext: row 3 named hex: 0x10\ncontext: inner " +
+           text::shown("\x1b[2J") + "\n\nthen at <where>:\nassertion `left <= right` failed\n  left: 3\n right: 2",
+       false},
+      {described("then fails", expects_then_fails),
+       "assertion `left < right` failed\n  left: 2\n right: 1\n\nthen at <where>:\n"
+       "assertion `left == right` failed\n  left: 3\n right: 4\ncontext: step 2\ncontext: part 'b'",
+       true},
+      {described("throws", throws_in_context), "check threw std::runtime_error: disk\ncontext: reading [1, 2]", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.check.name});
+    const auto failure = attempt_check(c.check);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(without_positions(failure->message), c.message);
+    EXPECT_EQ(failure->thrown, c.thrown);
+  }
+  const auto twice = attempt_check(described("twice", expects_twice));
+  ASSERT_TRUE(twice.has_value());
+  EXPECT_TRUE(twice->file.ends_with("execution_test.cpp")) << twice->file;
+  EXPECT_EQ(twice->line, expects_twice_line);
+  EXPECT_FALSE(attempt_check(described("holds", expects_and_holds)).has_value());
+}
+
+TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllKept) {
+  const auto failure = attempt_check(described("threads", expects_from_threads));
+  ASSERT_TRUE(failure.has_value());
+  std::size_t listed = 1;
+  for (std::size_t at = failure->message.find("then at"); at != std::string::npos;
+       at = failure->message.find("then at", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, 200U);
 }
 
 TEST(Judge, ExpectedFailuresTurnOutcomesAround) {

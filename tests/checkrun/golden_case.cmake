@@ -116,9 +116,9 @@ function(canonical_order text out)
 endfunction()
 
 function(mask_columns text out)
-  string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
+  string(REGEX REPLACE "((failed|then) at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
   # The same inside a JSON string, where the line break is escaped.
-  string(REGEX REPLACE "(failed at [^\n]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
+  string(REGEX REPLACE "((failed|then) at [^\n]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
   # A listing's positions are the fixture's own call positions.
   string(REGEX REPLACE "\"(start|end)_col\": [0-9]+" "\"\\1_col\": <column>" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)

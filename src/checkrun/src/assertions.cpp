@@ -17,11 +17,7 @@ void check(bool condition, std::string_view expression_text, SourceLocation wher
 }
 
 void fail_eq(std::string_view left_rendered, std::string_view right_rendered, SourceLocation where) {
-  std::string message = "assertion `left == right` failed\n  left: ";
-  message += left_rendered;
-  message += "\n right: ";
-  message += right_rendered;
-  fail(std::move(message), where);
+  fail(detail::compare_message("==", left_rendered, right_rendered), where);
 }
 
 namespace detail {
@@ -70,15 +66,19 @@ void print_type_name(std::string& out, std::string_view type) {
   out += '>';
 }
 
-void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
-                  SourceLocation where) {
+std::string compare_message(std::string_view relation, std::string_view left, std::string_view right) {
   std::string message = "assertion `left ";
   message += relation;
   message += " right` failed\n  left: ";
   message += left;
   message += "\n right: ";
   message += right;
-  fail(std::move(message), where);
+  return message;
+}
+
+void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
+                  SourceLocation where) {
+  fail(compare_message(relation, left, right), where);
 }
 
 void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where) {

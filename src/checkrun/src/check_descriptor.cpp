@@ -2,12 +2,15 @@
 
 namespace checkrun {
 
-std::optional<std::string> CheckFn::operator()() const {
+std::optional<std::string> CheckFn::operator()(Expect& expect) const {
   if (returning_ != nullptr) {
     return returning_();
   }
   if (aborting_ != nullptr) {
     aborting_();
+  }
+  if (expecting_ != nullptr) {
+    expecting_(expect);
   }
   return std::nullopt;
 }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 
@@ -12,6 +14,7 @@
 #endif
 
 #include "check_failure.h"
+#include "expect_state.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/text/escape.h"
 
@@ -51,25 +54,22 @@ std::string threw(std::string_view type, std::string_view text) {
 // A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
 std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
 
-}  // namespace
 
-std::optional<Failure> attempt_check(const CheckDescriptor& check) {
-  if (check.compile_only) {
-    return std::nullopt;
-  }
-  if (!check.run.has_function()) {
-    return at_descriptor(check, "check has no function to run", false);
-  }
+Failure at_position(std::string message, SourceLocation where, bool thrown) {
+  // Shown with the system's separator, as the descriptors' paths are.
+  return Failure{std::move(message), platform::native_path(where.file_name()), static_cast<unsigned>(where.line()),
+                 static_cast<unsigned>(where.column()), thrown};
+}
+
+// Runs the check, turning how it ended into a Failure, if it failed.
+std::optional<Failure> ending_of(const CheckDescriptor& check, Expect& expect) {
   try {
-    if (auto text = check.run()) {
+    if (auto text = check.run(expect)) {
       return at_descriptor(check, std::move(*text), false);
     }
     return std::nullopt;
   } catch (const CheckFailure& failure) {
-    // Shown with the system's separator, as the descriptors' paths are.
-    return Failure{failure.message(), platform::native_path(failure.where().file_name()),
-                   static_cast<unsigned>(failure.where().line()), static_cast<unsigned>(failure.where().column()),
-                   true};
+    return at_position(failure.message(), failure.where(), true);
   } catch (const std::exception& error) {
     const char* what = error.what();
     return at_descriptor(check,
@@ -86,6 +86,51 @@ std::optional<Failure> attempt_check(const CheckDescriptor& check) {
     return at_descriptor(check,
                          type.empty() ? "check threw an exception of unknown type" : "check threw " + type, true);
   }
+}
+
+// The check's failure: every expectation that did not hold, in order, then how it ended if that failed too.
+std::optional<Failure> with_expectations(std::optional<Failure> ending, const Expect::State& state) {
+  const std::lock_guard lock{state.mutex};
+  if (ending && ending->thrown) {
+    // Outermost first, as they were opened.
+    for (auto context = state.unwound.rbegin(); context != state.unwound.rend(); ++context) {
+      ending->message += "\ncontext: ";
+      ending->message += *context;
+    }
+  }
+  if (state.failures.empty()) {
+    return ending;
+  }
+  const auto& first = state.failures.front();
+  Failure failure = at_position(first.message, first.where, ending && ending->thrown);
+  const auto then = [&failure](std::string_view file, unsigned line, unsigned column, std::string_view message) {
+    failure.message += "\n\nthen at ";
+    failure.message += file;
+    failure.message += ':' + std::to_string(line) + ':' + std::to_string(column) + ":\n";
+    failure.message += message;
+  };
+  for (std::size_t i = 1; i < state.failures.size(); ++i) {
+    const Failure next = at_position({}, state.failures[i].where, false);
+    then(next.file, next.line, next.column, state.failures[i].message);
+  }
+  if (ending) {
+    then(ending->file, ending->line, ending->column, ending->message);
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::optional<Failure> attempt_check(const CheckDescriptor& check) {
+  if (check.compile_only) {
+    return std::nullopt;
+  }
+  if (!check.run.has_function()) {
+    return at_descriptor(check, "check has no function to run", false);
+  }
+  Expect expect;
+  std::optional<Failure> ending = ending_of(check, expect);
+  return with_expectations(std::move(ending), expect.state());
 }
 
 Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure) {

@@ -35,6 +35,8 @@ void print_text(std::string& out, std::string_view text);
 void print_character(std::string& out, char character);
 void print_streamed(std::string& out, void (*write)(std::ostream&, const void*), const void* value);
 void print_type_name(std::string& out, std::string_view type);
+// "assertion `left RELATION right` failed", then both values.
+[[nodiscard]] std::string compare_message(std::string_view relation, std::string_view left, std::string_view right);
 [[noreturn]] void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
                                SourceLocation where);
 // How many elements of a range a message shows; the rest are counted.

@@ -6,6 +6,8 @@
 
 namespace checkrun {
 
+class Expect;
+
 /// A check's class; it would pick the time thresholds of a time report, the runner reads nothing else from it.
 enum class CheckKind { unit, integration, documentation };
 
@@ -37,14 +39,17 @@ class ShouldPanic {
   std::optional<std::string_view> expected_{};
 };
 
-/// A check's body: either a function that fails by aborting (see assertions.h) or one that returns its
-/// failure text (nullopt = passed). Built implicitly from either kind of plain function pointer.
+/// A check's body: a function that fails by aborting (see assertions.h), one that also records expectations that
+/// did not hold (see expect.h), or one that returns its failure text (nullopt = passed). Built implicitly from
+/// any of these plain function pointers.
 class CheckFn {
  public:
   /// A check that passes by returning and fails by aborting.
   using Aborting = void (*)();
   /// A check that returns its failure text, or nullopt when it passed; it may abort too.
   using Returning = std::optional<std::string> (*)();
+  /// A check that records failed expectations in the Expect it is given, and may abort.
+  using Expecting = void (*)(Expect&);
 
   /// No function; the runner reports such a check as failed.
   constexpr CheckFn() noexcept = default;
@@ -52,15 +57,21 @@ class CheckFn {
   constexpr CheckFn(Aborting function) noexcept : aborting_{function} {}
   /// Wraps a returning check.
   constexpr CheckFn(Returning function) noexcept : returning_{function} {}
+  /// Wraps a check with expectations.
+  constexpr CheckFn(Expecting function) noexcept : expecting_{function} {}
 
   /// True when a function is held.
-  [[nodiscard]] constexpr bool has_function() const noexcept { return aborting_ != nullptr || returning_ != nullptr; }
-  /// Calls the function: the returned failure text, or nullopt; what it throws passes through.
-  std::optional<std::string> operator()() const;
+  [[nodiscard]] constexpr bool has_function() const noexcept {
+    return aborting_ != nullptr || returning_ != nullptr || expecting_ != nullptr;
+  }
+  /// Calls the function: the returned failure text, or nullopt; what it throws passes through. An expecting
+  /// function records into `expect`.
+  std::optional<std::string> operator()(Expect& expect) const;
 
  private:
   Aborting aborting_ = nullptr;
   Returning returning_ = nullptr;
+  Expecting expecting_ = nullptr;
 };
 
 /// One check: immutable, constexpr-constructible, never freed. Fields in the order of the descriptor table.

@@ -10,48 +10,51 @@
 #include <vector>
 
 #include "ivrel/checkrun/check_descriptor.h"
+#include "ivrel/checkrun/expect.h"
 #include "ivrel/checkrun/source_location.h"
 
 /// A check written once, where it stands, and found by the runner without a list:
 ///
 ///   CHECKRUN_CHECK(trims_both_ends) {
-///     checkrun::check(trim("  a ") == "a", "trim(\"  a \") == \"a\"");
+///     expect.eq(trim("  a "), "a");
+///     expect.eq(trim(""), "");
 ///   }
 ///   CHECKRUN_CHECK(reads_the_network, checkrun::ignore("needs a network")) { ... }
 ///   CHECKRUN_CHECK(refuses_empty, checkrun::should_panic("empty")) { ... }
 ///
 ///   int main(int argc, char** argv) { return checkrun::run_main(argc, argv, checkrun::registered_checks()); }
 ///
-/// The name is a C++ identifier and the check's name in reports; the position is where the macro stands. Two
+/// The body's `expect` records expectations that do not hold (see expect.h). The name is a C++ identifier and the
+/// check's name in reports; the position is where the macro stands. Two
 /// checks of one name in one file do not compile; in two files, the run refuses them at its start.
 ///
 /// The descriptors are constant data that the linker gathers into one section of the program, so registering
 /// changes nothing at run time. A check in a static library is found only when the linker takes its object file.
 #define CHECKRUN_CHECK(name, ...)                                                                             \
-  static void checkrun_check_##name();                                                                        \
+  static void checkrun_check_##name([[maybe_unused]] ::checkrun::Expect& expect);                             \
   static constexpr ::checkrun::CheckDescriptor checkrun_descriptor_##name =                                   \
       ::checkrun::detail::registered(::checkrun::SourceLocation::current(), #name,                            \
                                      &checkrun_check_##name __VA_OPT__(, ) __VA_ARGS__);                      \
   CHECKRUN_DETAIL_ENTRY static const ::checkrun::CheckDescriptor* const checkrun_entry_##name =                \
       &checkrun_descriptor_##name;                                                                            \
-  static void checkrun_check_##name()
+  static void checkrun_check_##name([[maybe_unused]] ::checkrun::Expect& expect)
 
 /// One check per row of a constant table, each named after the table and its row and reported, filtered and
 /// sharded on its own: `name/ROW`, ROW being the row's `name` member where it has one, else its index.
 ///
 ///   struct Case { std::string_view name; std::string_view text; int value; };
 ///   constexpr Case kNumbers[] = {{"hex", "0x10", 16}, {"decimal", "42", 42}};
-///   CHECKRUN_TABLE(parse_number, kNumbers, const Case& row) { checkrun::check_eq(parse(row.text), row.value); }
+///   CHECKRUN_TABLE(parse_number, kNumbers, const Case& row) { expect.eq(parse(row.text), row.value); }
 ///
 /// gives the checks parse_number/hex and parse_number/decimal.
 #define CHECKRUN_TABLE(name, table, row)                                                                      \
-  static void checkrun_rows_##name(row);                                                                      \
+  static void checkrun_rows_##name(row, [[maybe_unused]] ::checkrun::Expect& expect);                         \
   using checkrun_table_##name = ::checkrun::detail::TableChecks<table, &checkrun_rows_##name, #name>;         \
   static constexpr auto checkrun_descriptors_##name =                                                         \
       checkrun_table_##name::descriptors(::checkrun::SourceLocation::current());                            \
   CHECKRUN_DETAIL_ENTRY static constexpr auto checkrun_entries_##name =                                         \
       ::checkrun::detail::entries_of(checkrun_descriptors_##name);                                            \
-  static void checkrun_rows_##name(row)
+  static void checkrun_rows_##name(row, [[maybe_unused]] ::checkrun::Expect& expect)
 
 #if defined(_WIN32)
 // Sorted by name into .rdata by the linker, between the runner's two markers.
@@ -91,7 +94,7 @@ namespace detail {
 
 // The descriptor of a check that CHECKRUN_CHECK stands for at `where`.
 template <class... Options>
-constexpr CheckDescriptor registered(SourceLocation where, std::string_view name, CheckFn::Aborting run,
+constexpr CheckDescriptor registered(SourceLocation where, std::string_view name, CheckFn run,
                                      Options... options) {
   // The name's columns, as the macro is written: "CHECKRUN_CHECK(" and the name.
   const unsigned name_col = where.column() == 0 ? 0 : where.column() + 15;
@@ -138,8 +141,8 @@ struct TableChecks {
   static constexpr std::size_t size = std::size(Table);
 
   template <std::size_t I>
-  static void run_row() {
-    Body(Table[I]);
+  static void run_row(Expect& expect) {
+    Body(Table[I], expect);
   }
 
   static constexpr std::string_view row_name(std::size_t index, char (&digits)[24]) {
@@ -188,7 +191,7 @@ struct TableChecks {
 
   template <std::size_t... I>
   static constexpr std::array<CheckDescriptor, size> make(SourceLocation where, std::index_sequence<I...>) {
-    std::array<CheckDescriptor, size> out{registered(where, {}, &run_row<I>)...};
+    std::array<CheckDescriptor, size> out{registered(where, {}, CheckFn{&run_row<I>})...};
     std::size_t at = 0;
     for (std::size_t i = 0; i < size; ++i) {
       char digits[24] = {};

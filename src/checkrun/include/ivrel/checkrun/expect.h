@@ -1,0 +1,134 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "ivrel/checkrun/assertions.h"
+#include "ivrel/checkrun/source_location.h"
+
+namespace checkrun {
+
+class Context;
+
+/// A running check's expectations. One that does not hold is recorded and the check goes on; the check then
+/// fails at its end, listing every one that failed, each at its own position and with its context. The runner
+/// makes one per check and hands it to the check's function (`expect` in CHECKRUN_CHECK and CHECKRUN_TABLE):
+///
+///   CHECKRUN_CHECK(splits_on_commas) {
+///     const auto parts = split("a,b");
+///     expect.eq(parts.size(), 2u);
+///     expect.eq(parts.front(), "a");
+///   }
+///
+/// The fatal forms (`check_eq`, `fail`, ...) end the check at once; both kinds mix freely.
+///
+/// Recording is safe from several threads at once; contexts belong to the thread that runs the check.
+class Expect {
+ public:
+  /// An expectation record with nothing in it.
+  Expect();
+  ~Expect();
+  Expect(const Expect&) = delete;
+  Expect& operator=(const Expect&) = delete;
+
+  /// Expects `left == right`; else records "assertion `left == right` failed" with both values. Returns
+  /// whether it held, so that a check can stop where going on would make no sense.
+  template <class L, class R>
+  bool eq(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left == right || record_compare("==", printed(left), printed(right), where);
+  }
+  /// Expects `left != right`.
+  template <class L, class R>
+  bool ne(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left != right || record_compare("!=", printed(left), printed(right), where);
+  }
+  /// Expects `left < right`.
+  template <class L, class R>
+  bool lt(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left < right || record_compare("<", printed(left), printed(right), where);
+  }
+  /// Expects `left <= right`.
+  template <class L, class R>
+  bool le(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left <= right || record_compare("<=", printed(left), printed(right), where);
+  }
+  /// Expects `left > right`.
+  template <class L, class R>
+  bool gt(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left > right || record_compare(">", printed(left), printed(right), where);
+  }
+  /// Expects `left >= right`.
+  template <class L, class R>
+  bool ge(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
+    return left >= right || record_compare(">=", printed(left), printed(right), where);
+  }
+  /// Expects `condition`; else records "assertion failed: " + `expression_text`.
+  bool that(bool condition, std::string_view expression_text, SourceLocation where = SourceLocation::current());
+
+  /// Records a failure with `message`, as `fail` would end the check with it.
+  void add_failure(std::string message, SourceLocation where = SourceLocation::current());
+
+  /// A context, shown as "context: PARTS" under every failure while the returned guard lives, fatal failures and
+  /// exceptions leaving the check included. Texts are shown as they are, other values as `print` shows them:
+  ///
+  ///   const auto scope = expect.context("row ", index, " of ", table_name);
+  template <class... Parts>
+  [[nodiscard]] Context context(const Parts&... parts);
+
+  /// True while every expectation has held.
+  [[nodiscard]] bool passed() const noexcept;
+
+  /// The runner's view of what was recorded.
+  struct State;
+  [[nodiscard]] const State& state() const noexcept { return *state_; }
+
+ private:
+  friend class Context;
+
+  bool record_compare(std::string_view relation, const std::string& left, const std::string& right,
+                      SourceLocation where);
+  void enter(std::string text);
+  void leave(bool unwinding) noexcept;
+
+  std::unique_ptr<State> state_;
+};
+
+/// A context of an Expect: while it lives, failures show its text. Made only by `Expect::context`.
+class [[nodiscard]] Context {
+ public:
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  ~Context();
+
+ private:
+  friend class Expect;
+  Context(Expect& owner, std::string text);
+
+  Expect& owner_;
+  int exceptions_;
+};
+
+namespace detail {
+// Appends a context's part as it shows: a text as it is (bounded), anything else as `print` shows it.
+void append_context_text(std::string& out, std::string_view text);
+}  // namespace detail
+
+template <class... Parts>
+Context Expect::context(const Parts&... parts) {
+  std::string text;
+  (
+      [&] {
+        if constexpr (std::is_convertible_v<const Parts&, std::string_view> && !std::is_pointer_v<Parts>) {
+          detail::append_context_text(text, std::string_view{parts});
+        } else {
+          print(text, parts);
+        }
+      }(),
+      ...);
+  return Context{*this, std::move(text)};
+}
+
+}  // namespace checkrun
