@@ -1,11 +1,15 @@
 # Runs one command line of the guide's console blocks (see doc_blocks.cmake)
 # and compares its status and both streams exactly.
 #
-#   cmake -DPROGRAM=<executable> -DNAME=<its name in the guide> -DCASE=<case files> [-DEMULATOR=a|b] -P doc_run.cmake
+#   cmake -DPROGRAM=<executable> -DNAME=<its name in the guide> -DCASE=<case files> [-DEMULATOR=a|b]
+#         [-DMASK_COLUMNS=ON] -P doc_run.cmake
 #
 # CASE.command holds the line after "$ ", CASE.expected the output shown,
-# CASE.status the status. EMULATOR is the cross-compiling emulator with "|"
-# between its words, since a ";" cannot travel through add_test's arguments.
+# CASE.status the status, CASE.stream the stream (stdout or stderr) that holds
+# the output of a status other than 0. EMULATOR is the cross-compiling
+# emulator with "|" between its words, since a ";" cannot travel through
+# add_test's arguments. A runner's "finished in" time is any time on both
+# sides, and with MASK_COLUMNS so is a failure position's column.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/program_run.cmake)
 
@@ -18,6 +22,7 @@ endforeach()
 file(READ ${CASE}.command command)
 file(READ ${CASE}.expected expected)
 file(READ ${CASE}.status status)
+file(READ ${CASE}.stream failures_on)
 separate_arguments(words UNIX_COMMAND "${command}")
 
 # VAR=value words before the program's name set its environment.
@@ -39,13 +44,20 @@ endif()
 
 set(expect_out "")
 set(expect_err "")
-if(status EQUAL 0)
+if(status EQUAL 0 OR failures_on STREQUAL "stdout")
   set(expect_out "${expected}")
 else()
   set(expect_err "${expected}")
 endif()
 
-run_program(${NAME} ${CMAKE_COMMAND} -E env ${environment} -- ${emulator} ${PROGRAM} ${words})
+# One check at a time, so that a runner's lines come in one order.
+run_program(${NAME} ${CMAKE_COMMAND} -E env CHECKRUN_TEST_THREADS=1 ${environment} -- ${emulator} ${PROGRAM} ${words})
+foreach(stream IN ITEMS expect_out actual_out)
+  string(REGEX REPLACE "finished in [0-9]+\\.[0-9]+s" "finished in <seconds>s" ${stream} "${${stream}}")
+  if(MASK_COLUMNS)
+    string(REGEX REPLACE "((failed|then) at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" ${stream} "${${stream}}")
+  endif()
+endforeach()
 set(failed FALSE)
 expect_status(${status})
 expect_streams("${expect_out}" "${expect_err}")
