@@ -212,7 +212,8 @@ TEST(AttemptCheck, ExpectationsAreAllListedWithTheirContexts) {
   EXPECT_FALSE(attempt_check(described("holds", expects_and_holds)).has_value());
 }
 
-TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllKept) {
+// 200 failures from four threads: none lost to a race, the first 100 listed and the rest counted.
+TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllCounted) {
   const auto failure = attempt_check(described("threads", expects_from_threads));
   ASSERT_TRUE(failure.has_value());
   std::size_t listed = 1;
@@ -220,7 +221,8 @@ TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllKept) {
        at = failure->message.find("then at", at + 1)) {
     ++listed;
   }
-  EXPECT_EQ(listed, 200U);
+  EXPECT_EQ(listed, 100U);
+  EXPECT_TRUE(failure->message.ends_with("\n\nand 100 more expectations that did not hold")) << failure->message;
 }
 
 TEST(Judge, ExpectedFailuresTurnOutcomesAround) {

@@ -113,6 +113,9 @@ std::optional<Failure> with_expectations(std::optional<Failure> ending, const Ex
     const Failure next = at_position({}, state.failures[i].where, false);
     then(next.file, next.line, next.column, state.failures[i].message);
   }
+  if (state.unlisted != 0) {
+    failure.message += "\n\nand " + std::to_string(state.unlisted) + " more expectations that did not hold";
+  }
   if (ending) {
     then(ending->file, ending->line, ending->column, ending->message);
   }

@@ -32,6 +32,10 @@ bool Expect::that(bool condition, std::string_view expression_text, SourceLocati
 
 void Expect::add_failure(std::string message, SourceLocation where) {
   const std::lock_guard lock{state_->mutex};
+  if (state_->failures.size() == State::listed) {
+    ++state_->unlisted;
+    return;
+  }
   append_contexts(message, state_->contexts);
   state_->failures.push_back({std::move(message), where});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,8 +14,13 @@ struct Expect::State {
     std::string message;  // with its context lines
     SourceLocation where;
   };
+  // How many failures are listed; the rest are counted, so that a loop of failures keeps its report readable
+  // and its memory bounded.
+  static constexpr std::size_t listed = 100;
+
   mutable std::mutex mutex;
   std::vector<Recorded> failures;
+  std::size_t unlisted = 0;
   // Open contexts, outermost first.
   std::vector<std::string> contexts;
   // Contexts an exception left, innermost first: the check's end shows them with it.
