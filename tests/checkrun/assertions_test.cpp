@@ -112,8 +112,13 @@ TEST(Assertions, FailAtTheCallersPosition) {
   ADD_FAILURE() << "check_eq(1, 2) passed";
 }
 
+struct WhatIsNull : std::exception {
+  [[nodiscard]] const char* what() const noexcept override { return nullptr; }
+};
+
 TEST(Assertions, ThrowsOfTheExpectedTypeAndText) {
   const auto throws_bad = [] { throw std::invalid_argument("bad width"); };
+  const auto throws_null_what = [] { throw WhatIsNull{}; };
   struct Case {
     const char* description;
     std::function<void()> assertion;
@@ -128,12 +133,19 @@ TEST(Assertions, ThrowsOfTheExpectedTypeAndText) {
        "the exception of type std::invalid_argument did not say what was expected\n message: \"bad width\"\n"
        "expected: \"height\""},
       {"another type", [&] { check_throws<std::out_of_range>(throws_bad); },
-       "expected an exception of type std::out_of_range, but another exception was thrown: bad width"},
+       "expected an exception of type std::out_of_range, but another exception was thrown: std::invalid_argument: "
+       "bad width"},
       {"nothing thrown", [] { check_throws<std::runtime_error>([] {}); },
        "expected an exception of type std::runtime_error, but nothing was thrown"},
       {"no throw", [] { check_no_throw([] {}); }, "passed"},
       {"a throw where none was expected", [&] { check_no_throw(throws_bad); },
-       "expected no exception, but one was thrown: bad width"},
+       "expected no exception, but one was thrown: std::invalid_argument: bad width"},
+      {"another type without a what()", [&] { check_throws<std::out_of_range>(throws_null_what); },
+       "expected an exception of type std::out_of_range, but another exception was thrown: "
+       "checkrun::detail::(anonymous namespace)::WhatIsNull: (what() is a null pointer)"},
+      {"a throw without a what()", [&] { check_no_throw(throws_null_what); },
+       "expected no exception, but one was thrown: checkrun::detail::(anonymous namespace)::WhatIsNull: "
+       "(what() is a null pointer)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

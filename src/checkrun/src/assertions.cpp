@@ -1,9 +1,11 @@
 #include "ivrel/checkrun/assertions.h"
 
 #include <sstream>
+#include <typeinfo>
 #include <utility>
 
 #include "check_failure.h"
+#include "type_name.h"
 #include "ivrel/text/escape.h"
 
 namespace checkrun {
@@ -86,6 +88,26 @@ void fail_throws(std::string_view expected_type, std::string_view what_happened,
   message += expected_type;
   message += ", but ";
   text::append_shown(message, what_happened);
+  fail(std::move(message), where);
+}
+
+namespace {
+
+// "TYPE: TEXT" of an exception, for a message.
+std::string described(const std::exception& thrown) {
+  const char* what = thrown.what();
+  return type_name_of(typeid(thrown)) + ": " + (what != nullptr ? what : "(what() is a null pointer)");
+}
+
+}  // namespace
+
+void fail_throws_other(std::string_view expected_type, const std::exception& other, SourceLocation where) {
+  fail_throws(expected_type, "another exception was thrown: " + described(other), where);
+}
+
+void fail_thrown(const std::exception& thrown, SourceLocation where) {
+  std::string message = "expected no exception, but one was thrown: ";
+  text::append_shown(message, described(thrown));
   fail(std::move(message), where);
 }
 

@@ -15,6 +15,7 @@
 
 #include "check_failure.h"
 #include "expect_state.h"
+#include "type_name.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/text/escape.h"
 
@@ -30,13 +31,7 @@ Failure at_descriptor(const CheckDescriptor& check, std::string message, bool th
 std::string handled_exception_type() {
 #ifdef CHECKRUN_HAS_CXXABI
   const std::type_info* type = abi::__cxa_current_exception_type();
-  if (type == nullptr) {
-    return {};
-  }
-  int status = 0;
-  const std::unique_ptr<char, decltype(&std::free)> name{
-      abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), &std::free};
-  return status == 0 && name ? std::string{name.get()} : std::string{type->name()};
+  return type == nullptr ? std::string{} : type_name_of(*type);
 #else
   return {};
 #endif

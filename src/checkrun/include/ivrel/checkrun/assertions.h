@@ -176,6 +176,8 @@ void check_ge(const L& left, const R& right, SourceLocation where = SourceLocati
 
 namespace detail {
 [[noreturn]] void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where);
+[[noreturn]] void fail_throws_other(std::string_view expected_type, const std::exception& other, SourceLocation where);
+[[noreturn]] void fail_thrown(const std::exception& thrown, SourceLocation where);
 void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
                    SourceLocation where);
 }  // namespace detail
@@ -197,7 +199,7 @@ void check_throws(Callable&& callable, std::optional<std::string_view> containin
       return;
     }
   } catch (const std::exception& other) {
-    detail::fail_throws(expected, std::string{"another exception was thrown: "} + other.what(), where);
+    detail::fail_throws_other(expected, other, where);
   }
   detail::fail_throws(expected, "nothing was thrown", where);
 }
@@ -208,7 +210,7 @@ void check_no_throw(Callable&& callable, SourceLocation where = SourceLocation::
   try {
     std::forward<Callable>(callable)();
   } catch (const std::exception& thrown) {
-    fail(std::string{"expected no exception, but one was thrown: "} + thrown.what(), where);
+    detail::fail_thrown(thrown, where);
   }
 }
 
