@@ -34,57 +34,54 @@ foreach(command_line_case IN ITEMS words own_error)
       -DCASE=${command_line_case} -P ${CMAKE_CURRENT_LIST_DIR}/command_line_run.cmake)
 endforeach()
 
+# A test that builds SOURCE (linking LIBRARY, with DEFINE defined) outside ALL:
+# with ERROR (and MENTION) or PROBLEM the build must fail as compile_check.cmake
+# says, without them it must succeed. They build in this tree, so one at a time.
+function(compile_check_test test_name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;LIBRARY;DEFINE;ERROR;MENTION;PROBLEM" "")
+  string(REPLACE "." "_" target ${test_name})
+  add_library(${target} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${arg_SOURCE})
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARY})
+  project_warnings(${target})
+  if(arg_DEFINE)
+    target_compile_definitions(${target} PRIVATE ${arg_DEFINE})
+  endif()
+  set(expected "")
+  foreach(setting IN ITEMS ERROR MENTION PROBLEM)
+    if(DEFINED arg_${setting})
+      list(APPEND expected "-D${setting}=${arg_${setting}}")
+    endif()
+  endforeach()
+  add_test(NAME ${test_name}
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=${target} -DCONFIG=$<CONFIG> ${expected}
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/compile_check.cmake)
+  set_tests_properties(${test_name} PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+endfunction()
+
 # Reading a handle into a type it does not give stops the build, and so does a
 # handle whose default does not convert or whose value has no name, where it
 # is defined; the same source without those lines builds.
-foreach(variant IN ITEMS refused bad_default no_value_name accepted)
-  add_library(forms_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/forms_compile.cpp)
-  target_link_libraries(forms_compile_${variant} PRIVATE ivrel::cmdline)
-  project_warnings(forms_compile_${variant})
-endforeach()
-target_compile_definitions(forms_compile_refused PRIVATE IVREL_WRONG_READ)
-target_compile_definitions(forms_compile_bad_default PRIVATE IVREL_BAD_DEFAULT)
-target_compile_definitions(forms_compile_no_value_name PRIVATE IVREL_NO_VALUE_NAME)
 # g++: cannot convert 'std::optional<...>' to 'uint32_t'; clang: no viable conversion from ... to 'std::uint32_t'.
-add_test(NAME forms.compile_refused
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_refused
-    -DCONFIG=$<CONFIG> "-DERROR=std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t"
-    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+compile_check_test(forms.compile_refused SOURCE forms_compile.cpp LIBRARY ivrel::cmdline DEFINE IVREL_WRONG_READ
+  ERROR "std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t")
 # g++: expression '<throw-expression>' is not a constant expression, in the expansion of the
 # handle's definition; clang: constexpr variable 'kSortOrder' must be initialized by a constant expression.
 foreach(variant IN ITEMS bad_default no_value_name)
-  add_test(NAME forms.compile_${variant}
-    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_${variant}
-      -DCONFIG=$<CONFIG> "-DERROR=(throw-expression|constexpr variable 'kSortOrder')" -DMENTION=sort_order
-      -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+  string(TOUPPER ${variant} macro)
+  compile_check_test(forms.compile_${variant} SOURCE forms_compile.cpp LIBRARY ivrel::cmdline DEFINE IVREL_${macro}
+    ERROR "(throw-expression|constexpr variable 'kSortOrder')" MENTION sort_order)
 endforeach()
-add_test(NAME forms.compile_accepted
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=forms_compile_accepted
-    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-set_tests_properties(forms.compile_refused forms.compile_bad_default forms.compile_no_value_name
-  forms.compile_accepted PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+compile_check_test(forms.compile_accepted SOURCE forms_compile.cpp LIBRARY ivrel::cmdline)
 
 # A malformed tree stops its build: the same source built with each mistake
-# and without, outside ALL, by CTest. They build in this tree, so one at a time.
-set(definition_mistakes
-  duplicate_long_name duplicate_position invalid_default trailing_without_list
-  flag_with_value_type default_without_has_default missing_value_name multiple_on_option)
-foreach(variant IN ITEMS accepted ${definition_mistakes})
-  add_library(definition_check_${variant} OBJECT EXCLUDE_FROM_ALL
-    ${CMAKE_CURRENT_LIST_DIR}/definition_check_compile.cpp)
-  target_link_libraries(definition_check_${variant} PRIVATE ivrel::cmdline)
-  project_warnings(definition_check_${variant})
-  if(variant STREQUAL "accepted")
-    set(expected_problem)
-  else()
-    target_compile_definitions(definition_check_${variant} PRIVATE IVREL_BROKEN_${variant})
-    set(expected_problem -DPROBLEM=${variant})
-  endif()
-  add_test(NAME definition_check.compile_${variant}
-    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=definition_check_${variant}
-      -DCONFIG=$<CONFIG> ${expected_problem} -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-  set_tests_properties(definition_check.compile_${variant} PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+# and without.
+foreach(mistake IN ITEMS
+    duplicate_long_name duplicate_position invalid_default trailing_without_list
+    flag_with_value_type default_without_has_default missing_value_name multiple_on_option)
+  compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline
+    DEFINE IVREL_BROKEN_${mistake} PROBLEM ${mistake})
 endforeach()
+compile_check_test(definition_check.compile_accepted SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline)
 
 ivrel_gtest(grammar_test
   SOURCES
@@ -101,28 +98,14 @@ target_compile_definitions(grammar_test PRIVATE
   IVREL_VERSION="${PROJECT_VERSION}")
 
 # A record whose member and argument disagree stops the build where it is described.
-foreach(variant IN ITEMS accepted optional_into_text text_into_path)
-  add_library(record_compile_${variant} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/record_compile.cpp)
-  target_link_libraries(record_compile_${variant} PRIVATE ivrel::cli)
-  project_warnings(record_compile_${variant})
-endforeach()
-target_compile_definitions(record_compile_optional_into_text PRIVATE IVREL_OPTIONAL_INTO_TEXT)
-target_compile_definitions(record_compile_text_into_path PRIVATE IVREL_TEXT_INTO_PATH)
-add_test(NAME record.compile_accepted
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_accepted
-    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-add_test(NAME record.compile_optional_into_text
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_optional_into_text
-    -DCONFIG=$<CONFIG> "-DERROR=the handle does not read as the member's type"
-    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
+compile_check_test(record.compile_accepted SOURCE record_compile.cpp LIBRARY ivrel::cli)
+compile_check_test(record.compile_optional_into_text SOURCE record_compile.cpp LIBRARY ivrel::cli
+  DEFINE IVREL_OPTIONAL_INTO_TEXT ERROR "the handle does not read as the member's type")
 # g++: expression '<throw-expression>' is not a constant expression; clang: ... must be
 # initialized by a constant expression. Both quote the line that throws.
-add_test(NAME record.compile_text_into_path
-  COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DTARGET=record_compile_text_into_path
-    -DCONFIG=$<CONFIG> "-DERROR=(throw-expression|constant expression)" "-DMENTION=a path member needs a path argument"
-    -P ${CMAKE_CURRENT_LIST_DIR}/compile_check.cmake)
-set_tests_properties(record.compile_accepted record.compile_optional_into_text record.compile_text_into_path
-  PROPERTIES RESOURCE_LOCK ivrel_build_tree)
+compile_check_test(record.compile_text_into_path SOURCE record_compile.cpp LIBRARY ivrel::cli
+  DEFINE IVREL_TEXT_INTO_PATH ERROR "(throw-expression|constant expression)"
+  MENTION "a path member needs a path argument")
 
 # The front end as a user runs it: status, standard output and standard error
 # checked separately by a driver script, one test per case. The cases live in
