@@ -33,8 +33,28 @@ Result<Logfile> Logfile::open(std::string_view utf8_path) {
   return Logfile{std::move(file).value()};
 }
 
+void ReportWriter::write(std::string_view text) {
+  if (error_ || text.empty()) {
+    return;
+  }
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() || std::fflush(file_.get()) != 0) {
+    error_ = last_error();
+  }
+}
+
+std::optional<std::error_code> ReportWriter::close() {
+  if (file_) {
+    errno = 0;
+    if (std::fclose(file_.release()) != 0 && !error_) {
+      error_ = last_error();
+    }
+  }
+  return error_;
+}
+
 void Logfile::record(const CheckResult& result) {
-  if (error_) {
+  if (writer_.failed()) {
     return;
   }
   std::string line;
@@ -51,21 +71,7 @@ void Logfile::record(const CheckResult& result) {
   }
   line += result.check->name;
   line += '\n';
-  errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() || std::fflush(file_.get()) != 0) {
-    error_ = last_error();
-  }
-}
-
-std::optional<std::error_code> Logfile::close() {
-  if (!file_) {
-    return error_;
-  }
-  errno = 0;
-  if (std::fclose(file_.release()) != 0 && !error_) {
-    error_ = last_error();
-  }
-  return error_;
+  writer_.write(line);
 }
 
 }  // namespace checkrun::detail

@@ -1,10 +1,6 @@
 #include "report_files.h"
 
-#include <cerrno>
-#include <cstdio>
-
 #include "ivrel/text/escape.h"
-#include "last_error.h"
 #include "logfile.h"
 
 namespace checkrun::detail {
@@ -29,27 +25,13 @@ std::vector<ReportFileRequest> requested_report_files(const Environment& env) {
 }
 
 void ReportFile::FileOutput::flush() {
-  if (error_ || pending_.empty()) {
-    pending_.clear();
-    return;
-  }
-  errno = 0;
-  if (std::fwrite(pending_.data(), 1, pending_.size(), file_.get()) != pending_.size() ||
-      std::fflush(file_.get()) != 0) {
-    error_ = last_error();
-  }
+  writer_.write(pending_);
   pending_.clear();
 }
 
 std::optional<std::error_code> ReportFile::FileOutput::close() {
   flush();
-  if (file_) {
-    errno = 0;
-    if (std::fclose(file_.release()) != 0 && !error_) {
-      error_ = last_error();
-    }
-  }
-  return error_;
+  return writer_.close();
 }
 
 Result<std::unique_ptr<ReportFile>> ReportFile::open(const ReportFileRequest& request,

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "environment.h"
 #include "ivrel/platform/filesystem.h"
+#include "logfile.h"
 #include "reporter.h"
 #include "result.h"
 
@@ -42,15 +43,14 @@ class ReportFile {
  private:
   class FileOutput final : public Output {
    public:
-    explicit FileOutput(platform::File file) : file_{std::move(file)} {}
+    explicit FileOutput(platform::File file) : writer_{std::move(file)} {}
     void write(std::string_view text) override { pending_ += text; }
     void flush() override;
     std::optional<std::error_code> close();
 
    private:
-    platform::File file_;
+    ReportWriter writer_;
     std::string pending_;
-    std::optional<std::error_code> error_{};
   };
 
   ReportFile(const ReportFileRequest& request, platform::File file, const ReporterSettings& settings);
