@@ -12,6 +12,8 @@
 
 #include "ivrel/cli/cli.h"
 #include "ivrel/cli/render.h"
+#include "ivrel/cmdline/forms.h"
+#include "ivrel/cmdline/parse.h"
 
 namespace {
 
@@ -117,7 +119,37 @@ void long_word(benchmark::State& state) {
   parse_and_render(state, {"ivrel", "send", "target", from});
 }
 
+// The value kinds that ivrel's grammar does not use, matched by the parser alone: a successful
+// match allocates nothing with them either.
+enum class Color { auto_, always, never };
+constexpr cmdline::Choice kColors[] = {{"auto"}, {"always"}, {"never"}};
+constexpr auto kOffset = cmdline::option<cmdline::ValueType::i64>("offset", "N");
+constexpr auto kDepth = cmdline::option<cmdline::ValueType::i32>("depth", "N");
+constexpr auto kScore = cmdline::option<cmdline::ValueType::f64>("min-score", "SCORE");
+constexpr auto kColor = cmdline::option<Color>("color", "WHEN", kColors).default_value("auto");
+constexpr auto kJobs = cmdline::option<cmdline::ValueType::u32>("jobs", "N").range(1, 64).default_value("4");
+constexpr auto kShift = cmdline::positional<cmdline::ValueType::i64>("shift", "SHIFT", 1);
+constexpr cmdline::Arg kKindArgs[] = {kOffset, kDepth, kScore, kColor, kJobs, kShift};
+constexpr cmdline::Command kKinds{.name = "search", .args = kKindArgs};
+
+void match_value_kinds(benchmark::State& state) {
+  const std::vector<std::string_view> args = {"search", "--offset", "-5", "--depth", "7", "--min-score",
+                                              "0.75",   "--color",  "never", "--jobs", "8", "-3"};
+  const long before = allocations.load(std::memory_order_relaxed);
+  bool ok = true;
+  for (auto _ : state) {
+    auto parsed = cmdline::parse(kKinds, args);
+    ok = ok && parsed.has_value();
+    benchmark::DoNotOptimize(parsed);
+  }
+  const long after = allocations.load(std::memory_order_relaxed);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(after - before),
+                                                benchmark::Counter::kAvgIterations);
+  if (!ok) state.SkipWithError("unexpected parse outcome");
+}
+
 int register_all() {
+  benchmark::RegisterBenchmark("match_value_kinds", match_value_kinds);
   for (const Vector& vector : vectors()) {
     benchmark::RegisterBenchmark(vector.name, [&vector](benchmark::State& state) { parse(state, vector); });
   }

@@ -11,7 +11,25 @@ using cmdline::Arg;
 using cmdline::Command;
 using cmdline::ValueType;
 
+constexpr cmdline::Choice kModes[] = {{"fast"}, {"slow"}};
+constexpr cmdline::Choice kModesTwice[] = {{"fast"}, {"fast"}};
+
 constexpr Arg stop_args[] = {
+#if defined(IVREL_BROKEN_choice_without_choices)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice},
+#elif defined(IVREL_BROKEN_choices_without_choice_type)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .choices = kModes},
+#elif defined(IVREL_BROKEN_duplicate_choice)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice, .choices = kModesTwice},
+#elif defined(IVREL_BROKEN_range_without_integer)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::f64, .has_range = true,
+     .range_min = 1, .range_max = 2},
+#elif defined(IVREL_BROKEN_empty_range)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::i32, .has_range = true,
+     .range_min = 2, .range_max = 1},
+#else
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice, .choices = kModes},
+#endif
 #if defined(IVREL_BROKEN_flag_with_value_type)
     {.id = "all", .value_name = "ALL", .long_name = "all", .action = Action::set_true,
      .type = ValueType::u64},

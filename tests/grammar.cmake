@@ -18,6 +18,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/manpage_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/definition_check_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/value_kinds_test.cpp
     ${definition_example}
   LIBRARIES ivrel::cmdline)
 target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
@@ -77,7 +78,8 @@ compile_check_test(forms.compile_accepted SOURCE forms_compile.cpp LIBRARY ivrel
 # and without.
 foreach(mistake IN ITEMS
     duplicate_long_name duplicate_position invalid_default trailing_without_list
-    flag_with_value_type default_without_has_default missing_value_name multiple_on_option)
+    flag_with_value_type default_without_has_default missing_value_name multiple_on_option
+    choice_without_choices choices_without_choice_type duplicate_choice range_without_integer empty_range)
   compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline
     DEFINE IVREL_BROKEN_${mistake} PROBLEM ${mistake})
 endforeach()

@@ -40,11 +40,26 @@ std::string argument_problem(const DefinitionProblem& p) {
     case ProblemKind::trailing_without_list:
       return "trailing, but only a positional with several values (multiple) is a trailing list";
     case ProblemKind::invalid_default: {
+      // A problem made by hand may lack its argument: the type alone still words why.
+      const Arg arg = p.arg != nullptr ? *p.arg : Arg{.type = p.type};
       detail::Converted converted;
-      const auto fault = detail::convert(p.type, p.name, converted);
+      const auto fault = detail::convert(arg, p.name, converted);
       return "default " + quoted(p.name) + " does not convert to " +
-             std::string(internal::type_name(p.type)) + ": " + internal::conversion_reason(fault, p.type);
+             std::string(internal::type_name(p.type)) + ": " + internal::conversion_reason(fault, arg, p.name);
     }
+    case ProblemKind::choice_without_choices:
+      return "a choice without possible values, so no value could be given";
+    case ProblemKind::choices_without_choice_type:
+      return "possible values on an argument of type " + std::string(internal::type_name(p.type)) +
+             ", which never reads them; its type should be choice";
+    case ProblemKind::duplicate_choice:
+      return p.name.empty() ? std::string("a possible value without a name")
+                            : "possible value " + quoted(p.name) + " listed twice";
+    case ProblemKind::range_without_integer:
+      return "a range on an argument of type " + std::string(internal::type_name(p.type)) +
+             ", which only an integer has";
+    case ProblemKind::empty_range:
+      return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:
       return "required, so its default " + quoted(p.name) + " is never used";
     case ProblemKind::flag_with_default:

@@ -242,6 +242,12 @@ std::string tip(const ParseError& error) {
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar argument exists: '" + std::string(best) + "'\n";
   }
+  if (error.kind() == ErrorKind::invalid_value && error.argument() != nullptr &&
+      error.argument()->value_type() == ValueType::choice) {
+    for (const Choice& choice : error.argument()->choices) candidates.push_back(choice.name);
+    const auto best = closest(subject, candidates);
+    if (!best.empty()) return "  tip: a similar value exists: '" + std::string(best) + "'\n";
+  }
   if (error.kind() == ErrorKind::missing_value && error.argument() != nullptr) {
     const Arg& arg = *error.argument();
     std::string form = internal::option_name(arg);

@@ -77,6 +77,30 @@ std::optional<std::uint32_t> ArgMatches::take_u32(std::string_view id) {
   return std::nullopt;
 }
 
+std::optional<std::int64_t> ArgMatches::take_i64(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::i64, "take_i64"))) return value->signed_number;
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ArgMatches::take_i32(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::i32, "take_i32"))) {
+    return static_cast<std::int32_t>(value->signed_number);  // range checked when matched
+  }
+  return std::nullopt;
+}
+
+std::optional<double> ArgMatches::take_f64(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::f64, "take_f64"))) return value->decimal;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> ArgMatches::take_choice(std::string_view id) {
+  if (auto* value = take_first(arg_index(id, ValueType::choice, "take_choice"))) {
+    return static_cast<std::size_t>(value->number);
+  }
+  return std::nullopt;
+}
+
 TextValues ArgMatches::take_texts(std::string_view id) {
   const auto arg = arg_index(id, ValueType::text, "take_texts");
   const auto& level = result_->levels_[level_];

@@ -47,6 +47,12 @@ class Matcher {
     const std::string_view word = args_[i];
     if (!text::is_valid_utf8(word)) return fail_with(ErrorKind::invalid_utf8, {.position = i});
     if (trailing_) return store(*trailing_, word);
+    if (!options_ended_ && is_negative_number(word)) {
+      // A negative number where a number is expected next is that number, not options.
+      if (const Arg* next = expected_positional(); next && next->takes_negative_numbers()) {
+        return positional(word);
+      }
+    }
     if (!options_ended_) {
       if (word == "--") {
         options_ended_ = true;
@@ -145,7 +151,8 @@ class Matcher {
       value = *inline_value;
     } else {
       const bool next_is_value =
-          i + 1 < args_.size() && (args_[i + 1] == "-" || !args_[i + 1].starts_with('-'));
+          i + 1 < args_.size() && (args_[i + 1] == "-" || !args_[i + 1].starts_with('-') ||
+                                   (arg.takes_negative_numbers() && is_negative_number(args_[i + 1])));
       if (!next_is_value) {
         // A word such as "-1" is read as an option, as mature parsers do; the tip says how to pass it.
         std::string subject = i + 1 < args_.size() ? std::string(args_[i + 1]) : std::string();
@@ -157,11 +164,23 @@ class Matcher {
     return store(arg, value);
   }
 
-  bool positional(std::string_view word) {
-    const Arg* arg = nullptr;
+  // The positional the next positional word goes to, if any.
+  const Arg* expected_positional() const noexcept {
     for (const Arg& candidate : args()) {
-      if (candidate.index == next_position_) arg = &candidate;
+      if (candidate.index == next_position_) return &candidate;
     }
+    return nullptr;
+  }
+
+  // "-5", "-0.5", "-.5": a word that reads as a negative number rather than as options.
+  static bool is_negative_number(std::string_view word) noexcept {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return word.size() >= 2 && word[0] == '-' &&
+           (digit(word[1]) || (word[1] == '.' && word.size() >= 3 && digit(word[2])));
+  }
+
+  bool positional(std::string_view word) {
+    const Arg* arg = expected_positional();
     if (!arg) return fail_with(ErrorKind::unknown_argument, {.value = word});
     if (!arg->multiple) {
       ++next_position_;
@@ -179,17 +198,23 @@ class Matcher {
     value.source = source;
     value.text = text;
     detail::Converted converted;
-    if (const auto fault = detail::convert(arg.value_type(), text, converted);
-        fault != detail::ConversionFault::none) {
-      const std::string reason = internal::conversion_reason(fault, arg.value_type());
-      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason});
+    if (const auto fault = detail::convert(arg, text, converted); fault != detail::ConversionFault::none) {
+      const std::string reason = internal::conversion_reason(fault, arg, text);
+      // A value that is no choice may be a near miss of one, which the tip names.
+      std::string subject = fault == detail::ConversionFault::not_a_choice ? std::string(text) : std::string();
+      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason},
+                       std::move(subject));
     }
     switch (arg.value_type()) {
       case ValueType::text:
       case ValueType::path: break;
       case ValueType::boolean: value.flag = converted.flag; break;
       case ValueType::u64:
-      case ValueType::u32: value.number = converted.number; break;
+      case ValueType::u32:
+      case ValueType::choice: value.number = converted.number; break;
+      case ValueType::i64:
+      case ValueType::i32: value.signed_number = converted.signed_number; break;
+      case ValueType::f64: value.decimal = converted.decimal; break;
     }
     if (source == ValueSource::command_line) {
       given_[index] = 1;

@@ -51,16 +51,35 @@ void append_arg_display(std::string& out, const Arg& arg) {
 
 std::string described(const Arg& arg) {
   std::string text(arg.help);
-  if (arg.has_default) {
+  const auto bracket = [&text](std::string_view label, std::string_view value) {
     if (!text.empty()) text += ' ';
-    text += "[default: ";
-    text += arg.default_value;
+    text += '[';
+    text += label;
+    text += ": ";
+    text += value;
     text += ']';
-  }
+  };
+  if (arg.has_default) bracket("default", arg.default_value);
+  if (arg.value_type() == ValueType::choice) bracket("possible values", choice_list(arg));
+  if (arg.has_range) bracket("range", range_text(arg));
   return text;
 }
 
-std::string conversion_reason(detail::ConversionFault fault, ValueType type) {
+std::string range_text(const Arg& arg) {
+  return std::to_string(arg.range_min) + "..=" + std::to_string(arg.range_max);
+}
+
+std::string choice_list(const Arg& arg) {
+  std::string out;
+  for (const Choice& choice : arg.choices) {
+    if (!out.empty()) out += ", ";
+    out += choice.name;
+  }
+  return out;
+}
+
+std::string conversion_reason(detail::ConversionFault fault, const Arg& arg, std::string_view text) {
+  const ValueType type = arg.value_type();
   switch (fault) {
     case detail::ConversionFault::none: break;
     case detail::ConversionFault::empty: return "an empty text is not a number";
@@ -68,7 +87,13 @@ std::string conversion_reason(detail::ConversionFault fault, ValueType type) {
     case detail::ConversionFault::not_decimal: return "only decimal digits are allowed";
     case detail::ConversionFault::too_large:
       return "the number is larger than " + std::to_string(detail::largest(type));
+    case detail::ConversionFault::too_small:
+      return "the number is smaller than " + std::to_string(detail::smallest(type));
     case detail::ConversionFault::not_boolean: return "expected true or false";
+    case detail::ConversionFault::not_a_number: return "expected a decimal number, such as 0.75 or -2.5e3";
+    case detail::ConversionFault::not_finite: return "the number is too large to hold";
+    case detail::ConversionFault::not_a_choice: return "possible values are " + choice_list(arg);
+    case detail::ConversionFault::out_of_range: return text::shown(text) + " is not in " + range_text(arg);
   }
   return {};
 }
@@ -80,6 +105,10 @@ std::string_view type_name(ValueType type) noexcept {
     case ValueType::u64: return "u64";
     case ValueType::u32: return "u32";
     case ValueType::path: return "path";
+    case ValueType::i64: return "i64";
+    case ValueType::i32: return "i32";
+    case ValueType::f64: return "f64";
+    case ValueType::choice: return "choice";
   }
   return "unknown";
 }
@@ -91,6 +120,10 @@ std::string_view type_phrase(ValueType type) noexcept {
     case ValueType::u64: return "an unsigned 64-bit integer";
     case ValueType::u32: return "an unsigned 32-bit integer";
     case ValueType::path: return "a path";
+    case ValueType::i64: return "a signed 64-bit integer";
+    case ValueType::i32: return "a signed 32-bit integer";
+    case ValueType::f64: return "a decimal number";
+    case ValueType::choice: return "one of a set of values";
   }
   return "an unknown type";
 }

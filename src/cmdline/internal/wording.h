@@ -45,8 +45,14 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// An argument's line in help and manual pages: its help text, then its default.
 [[nodiscard]] std::string described(const Arg& arg);
 
-/// Why a text does not convert under `type`: "only decimal digits are allowed".
-[[nodiscard]] std::string conversion_reason(detail::ConversionFault fault, ValueType type);
+/// Why `text` does not convert under `arg`'s type: "only decimal digits are allowed", "0 is not in 1..=64".
+[[nodiscard]] std::string conversion_reason(detail::ConversionFault fault, const Arg& arg, std::string_view text);
+
+/// "1..=64": an argument's range as help and messages show it.
+[[nodiscard]] std::string range_text(const Arg& arg);
+
+/// "auto, always, never": a choice argument's possible values.
+[[nodiscard]] std::string choice_list(const Arg& arg);
 
 /// A value type as definitions spell it: "u64".
 [[nodiscard]] std::string_view type_name(ValueType type) noexcept;

@@ -81,7 +81,17 @@ namespace cmdline {
   /* `-h`, `--help`, or `-V`, `--version` on a command with a version. */                           \
   X(shadows_builtin_option)                                                                         \
   /* A subcommand named or aliased `help`. */                                                       \
-  X(shadows_help_subcommand)
+  X(shadows_help_subcommand)                                                                        \
+  /* A `choice` argument without possible values: no value could ever be given. */                  \
+  X(choice_without_choices)                                                                         \
+  /* Possible values on an argument that is no `choice`: matching ignores them. */                  \
+  X(choices_without_choice_type)                                                                    \
+  /* Two possible values of one name, or one without a name. */                                     \
+  X(duplicate_choice)                                                                               \
+  /* A range on an argument that is no integer: matching ignores it. */                             \
+  X(range_without_integer)                                                                          \
+  /* A range whose least value is above its greatest: no value is in it. */                         \
+  X(empty_range)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -102,6 +112,8 @@ enum class ProblemKind : std::uint8_t {
 /// - type: the type a default does not convert under, or a flag's type.
 struct Problem {
   ProblemKind kind{};
+  /// The argument at fault, where there is one; points into the tree.
+  const Arg* arg = nullptr;
   std::string_view subject{};
   std::string_view name{};
   std::string_view other{};
@@ -264,9 +276,33 @@ constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& vi
                   .name = arg.default_value});
   }
   Converted converted;
-  if (convert(arg.type, arg.default_value, converted) != ConversionFault::none) {
-    visit(where, {.kind = ProblemKind::invalid_default, .subject = arg.id,
+  if (convert(arg, arg.default_value, converted) != ConversionFault::none) {
+    visit(where, {.kind = ProblemKind::invalid_default, .arg = &arg, .subject = arg.id,
                   .name = arg.default_value, .type = arg.type});
+  }
+}
+
+// Possible values and ranges that fit the argument's type.
+template <class Visit>
+constexpr void check_values(const CommandPath& where, const Arg& arg, Visit& visit) {
+  if (arg.value_type() == ValueType::choice) {
+    if (arg.choices.empty()) visit(where, {.kind = ProblemKind::choice_without_choices, .subject = arg.id});
+    for (std::size_t i = 0; i < arg.choices.size(); ++i) {
+      bool repeated = arg.choices[i].name.empty();
+      for (std::size_t j = 0; j < i; ++j) repeated = repeated || arg.choices[j].name == arg.choices[i].name;
+      if (repeated) {
+        visit(where, {.kind = ProblemKind::duplicate_choice, .subject = arg.id, .name = arg.choices[i].name});
+      }
+    }
+  } else if (!arg.choices.empty()) {
+    visit(where, {.kind = ProblemKind::choices_without_choice_type, .subject = arg.id, .type = arg.value_type()});
+  }
+  if (arg.has_range) {
+    if (!is_integer(arg.value_type())) {
+      visit(where, {.kind = ProblemKind::range_without_integer, .subject = arg.id, .type = arg.value_type()});
+    } else if (arg.range_min > arg.range_max) {
+      visit(where, {.kind = ProblemKind::empty_range, .arg = &arg, .subject = arg.id});
+    }
   }
 }
 
@@ -335,6 +371,7 @@ constexpr void check_command(const CommandPath& where, Visit& visit) {
     if (args[j].trailing && !(args[j].is_positional() && args[j].multiple)) {
       visit(where, {.kind = ProblemKind::trailing_without_list, .subject = args[j].id});
     }
+    check_values(where, args[j], visit);
     check_default(where, args[j], visit);
     check_form(where, args[j], visit);
   }

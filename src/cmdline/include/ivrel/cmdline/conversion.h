@@ -1,11 +1,15 @@
-// How a value's text converts under its type. One rule for the words matched
-// and for the defaults checked (check.h), constexpr so that a tree's defaults
-// can be checked where the tree is defined.
+// How a value's text converts under its argument's type. One rule for the
+// words matched and for the defaults checked (check.h), constexpr so that a
+// tree's defaults can be checked where the tree is defined.
 #pragma once
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <type_traits>
 
 #include "ivrel/cmdline/definition.h"
 
@@ -14,29 +18,52 @@ namespace cmdline::detail {
 /// Why a text does not convert; its wording for a person is the parser's.
 enum class ConversionFault : std::uint8_t {
   none,
-  empty,        ///< a number from an empty text
-  no_digits,    ///< a lone '+'
-  not_decimal,  ///< anything but decimal digits after an optional '+'
-  too_large,    ///< more than the type holds
-  not_boolean,  ///< neither "true" nor "false"
+  empty,         ///< a number from an empty text
+  no_digits,     ///< a lone sign
+  not_decimal,   ///< anything but decimal digits after an optional sign
+  too_large,     ///< more than the type holds
+  not_boolean,   ///< neither "true" nor "false"
+  too_small,     ///< less than the type holds
+  not_a_number,  ///< not a decimal number such as "0.75" or "-2.5e3"
+  not_finite,    ///< a decimal number beyond what a double holds
+  not_a_choice,  ///< none of the argument's choices
+  out_of_range,  ///< an integer outside the argument's range
 };
 
 struct Converted {
-  bool flag = false;         ///< for ValueType::boolean
-  std::uint64_t number = 0;  ///< for ValueType::u64 and ValueType::u32
+  bool flag = false;                ///< for ValueType::boolean
+  std::uint64_t number = 0;         ///< for ValueType::u64 and ValueType::u32; a choice's place
+  std::int64_t signed_number = 0;   ///< for ValueType::i64 and ValueType::i32
+  double decimal = 0.0;             ///< for ValueType::f64
 };
 
-/// The largest number `type` holds; 0 for the types that hold no number.
+/// The largest number `type` holds; 0 for the types that hold no integer.
 [[nodiscard]] constexpr std::uint64_t largest(ValueType type) noexcept {
   switch (type) {
     case ValueType::u64: return std::numeric_limits<std::uint64_t>::max();
     case ValueType::u32: return std::numeric_limits<std::uint32_t>::max();
+    case ValueType::i64: return std::numeric_limits<std::int64_t>::max();
+    case ValueType::i32: return std::numeric_limits<std::int32_t>::max();
     case ValueType::text:
     case ValueType::boolean:
-    case ValueType::path: break;
+    case ValueType::path:
+    case ValueType::f64:
+    case ValueType::choice: break;
   }
   return 0;
 }
+
+/// The smallest number a signed `type` holds; 0 for the others.
+[[nodiscard]] constexpr std::int64_t smallest(ValueType type) noexcept {
+  switch (type) {
+    case ValueType::i64: return std::numeric_limits<std::int64_t>::min();
+    case ValueType::i32: return std::numeric_limits<std::int32_t>::min();
+    default: return 0;
+  }
+}
+
+/// Whether `type` is one of the integer kinds, which a range may bound.
+[[nodiscard]] constexpr bool is_integer(ValueType type) noexcept { return largest(type) != 0; }
 
 /// Decimal digits with an optional leading '+', at most `max`.
 [[nodiscard]] constexpr ConversionFault convert_unsigned(std::string_view text, std::uint64_t max,
@@ -58,18 +85,124 @@ struct Converted {
   return ConversionFault::none;
 }
 
-/// Converts `text` under `type`; text and paths always convert.
-[[nodiscard]] constexpr ConversionFault convert(ValueType type, std::string_view text,
-                                                Converted& out) noexcept {
+/// Decimal digits with an optional leading '+' or '-', within [min, max].
+[[nodiscard]] constexpr ConversionFault convert_signed(std::string_view text, std::int64_t min, std::int64_t max,
+                                                       std::int64_t& out) noexcept {
+  const bool negative = text.starts_with('-');
+  const std::string_view magnitude_text = negative ? text.substr(1) : text;
+  if (negative && magnitude_text.starts_with('+')) return ConversionFault::not_decimal;
+  // The magnitude's bound: -min is one more than max, so it is reckoned without overflow.
+  const std::uint64_t bound =
+      negative ? static_cast<std::uint64_t>(-(min + 1)) + 1 : static_cast<std::uint64_t>(max);
+  std::uint64_t magnitude = 0;
+  if (const ConversionFault fault = convert_unsigned(magnitude_text, bound, magnitude);
+      fault != ConversionFault::none) {
+    if (fault == ConversionFault::too_large && negative) return ConversionFault::too_small;
+    if (fault == ConversionFault::empty && negative) return ConversionFault::no_digits;
+    return fault;
+  }
+  out = negative ? (magnitude == 0 ? 0 : -static_cast<std::int64_t>(magnitude - 1) - 1)
+                 : static_cast<std::int64_t>(magnitude);
+  return ConversionFault::none;
+}
+
+/// A finite decimal number as C writes one, "0.75", "-2.5e3", ".5", "10.", the same in every
+/// locale; no "inf", "nan", hexadecimal or digit separators.
+[[nodiscard]] constexpr ConversionFault convert_decimal(std::string_view text, double& out) noexcept {
+  if (text.empty()) return ConversionFault::empty;
+  std::size_t at = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || negative) ++at;
+  const std::size_t start = at;
+  // The decimal exponent of the first significant digit, for numbers too large or too small to hold.
+  std::int64_t magnitude = 0;
+  bool significant = false;
+  std::size_t digits = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+    if (significant) ++magnitude;
+    significant = significant || text[at] != '0';
+  }
+  if (at < text.size() && text[at] == '.') {
+    for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+      if (!significant) --magnitude;
+      significant = significant || text[at] != '0';
+    }
+  }
+  if (digits == 0) return at == text.size() && at == start ? ConversionFault::no_digits : ConversionFault::not_a_number;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    const bool exponent_negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (at == text.size()) return ConversionFault::not_a_number;
+    std::int64_t exponent = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[at] - '0');
+    }
+    magnitude += exponent_negative ? -exponent : exponent;
+  }
+  if (at != text.size()) return ConversionFault::not_a_number;
+  if (!significant) {
+    out = negative ? -0.0 : 0.0;
+    return ConversionFault::none;
+  }
+  if (magnitude > std::numeric_limits<double>::max_exponent10) return ConversionFault::not_finite;
+  if (std::is_constant_evaluated()) {
+    // A default checked where the tree is defined needs no value: matching converts it again.
+    out = 0.0;
+    return ConversionFault::none;
+  }
+  // from_chars takes no '+'; it reads the rest in the "C" locale whatever the program's.
+  const std::string_view unsigned_text = text[0] == '+' ? text.substr(1) : text;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond max_exponent10 was refused above; what remains out of range is too small, which is zero.
+    if (magnitude >= 0) return ConversionFault::not_finite;
+    value = negative ? -0.0 : 0.0;
+  } else if (error != std::errc{} || end != unsigned_text.data() + unsigned_text.size()) {
+    return ConversionFault::not_a_number;
+  }
+  out = value;
+  return ConversionFault::none;
+}
+
+/// Converts `text` under `arg`'s type, within its range and choices; text and paths always convert.
+[[nodiscard]] constexpr ConversionFault convert(const Arg& arg, std::string_view text, Converted& out) noexcept {
+  const ValueType type = arg.value_type();
+  ConversionFault fault = ConversionFault::none;
   switch (type) {
     case ValueType::text:
-    case ValueType::path: break;
+    case ValueType::path: return ConversionFault::none;
     case ValueType::boolean:
       if (text != "true" && text != "false") return ConversionFault::not_boolean;
       out.flag = text == "true";
-      break;
+      return ConversionFault::none;
     case ValueType::u64:
-    case ValueType::u32: return convert_unsigned(text, largest(type), out.number);
+    case ValueType::u32:
+      fault = convert_unsigned(text, largest(type), out.number);
+      if (fault == ConversionFault::none && arg.has_range &&
+          (arg.range_max < 0 || out.number > static_cast<std::uint64_t>(arg.range_max) ||
+           (arg.range_min > 0 && out.number < static_cast<std::uint64_t>(arg.range_min)))) {
+        return ConversionFault::out_of_range;
+      }
+      return fault;
+    case ValueType::i64:
+    case ValueType::i32:
+      fault = convert_signed(text, smallest(type), static_cast<std::int64_t>(largest(type)), out.signed_number);
+      if (fault == ConversionFault::none && arg.has_range &&
+          (out.signed_number < arg.range_min || out.signed_number > arg.range_max)) {
+        return ConversionFault::out_of_range;
+      }
+      return fault;
+    case ValueType::f64: return convert_decimal(text, out.decimal);
+    case ValueType::choice:
+      for (std::size_t i = 0; i < arg.choices.size(); ++i) {
+        if (arg.choices[i].name == text) {
+          out.number = i;
+          return ConversionFault::none;
+        }
+      }
+      return ConversionFault::not_a_choice;
   }
   return ConversionFault::none;
 }

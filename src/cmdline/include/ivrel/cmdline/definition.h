@@ -33,8 +33,16 @@
 
 namespace cmdline {
 
-/// The type a value is converted to while matching; read back under the same type only.
-enum class ValueType : std::uint8_t { text, boolean, u64, u32, path };
+/// The type a value is converted to while matching; read back under the same type only. The signed
+/// and decimal kinds also take a word that starts with '-' as a value; `choice` is one of the
+/// argument's `choices`, read back as its place among them.
+enum class ValueType : std::uint8_t { text, boolean, u64, u32, path, i64, i32, f64, choice };
+
+/// One possible value of a `choice` argument, with what it means for help and completion.
+struct Choice {
+  std::string_view name{};
+  std::string_view help{};
+};
 
 /// What an argument does with the values it is given.
 enum class Action : std::uint8_t {
@@ -66,6 +74,12 @@ struct Arg {
   bool trailing = false;
   ValueType type = ValueType::text;
   std::string_view help{};
+  /// The possible values of a `choice` argument, in the order of the enumeration they are read as.
+  std::span<const Choice> choices{};
+  /// An integer argument only: its value must lie in [range_min, range_max].
+  bool has_range = false;
+  std::int64_t range_min = 0;
+  std::int64_t range_max = 0;
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
@@ -82,7 +96,20 @@ struct Arg {
     return action == Action::help || action == Action::version;
   }
 
-  friend constexpr bool operator==(const Arg&, const Arg&) noexcept = default;
+  /// Whether a word that starts with '-' followed by a digit or '.' is one of its values.
+  [[nodiscard]] constexpr bool takes_negative_numbers() const noexcept {
+    const ValueType read_as = value_type();
+    return read_as == ValueType::i64 || read_as == ValueType::i32 || read_as == ValueType::f64;
+  }
+
+  friend constexpr bool operator==(const Arg& a, const Arg& b) noexcept {
+    return a.id == b.id && a.value_name == b.value_name && a.long_name == b.long_name &&
+           a.short_name == b.short_name && a.index == b.index && a.required == b.required &&
+           a.has_default == b.has_default && a.default_value == b.default_value && a.action == b.action &&
+           a.multiple == b.multiple && a.trailing == b.trailing && a.type == b.type && a.help == b.help &&
+           a.choices.data() == b.choices.data() && a.choices.size() == b.choices.size() &&
+           a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max;
+  }
 };
 
 /// A named set of arguments; constrains matching only when required or exclusive.

@@ -22,8 +22,17 @@
 //   trailing_list<V>(id, VALUE, index)            std::vector<T>
 //
 // T follows V: std::string_view for text and path (views into the argument
-// vector), std::uint64_t, std::uint32_t, bool. An option's id is its name;
-// `.long_name` spells it otherwise on the command line.
+// vector), std::uint64_t, std::uint32_t, std::int64_t, std::int32_t, double,
+// bool. An option's id is its name; `.long_name` spells it otherwise on the
+// command line. `.range(min, max)` bounds an integer.
+//
+// A value from a fixed set is read as the program's own enumeration: the
+// choice at place i is the enumerator of value i.
+//
+//   enum class Color { auto_, always, never };
+//   constexpr cmdline::Choice kColors[] = {{"auto"}, {"always", "Even into a pipe"}, {"never"}};
+//   constexpr auto kColor = cmdline::option<Color>("color", "WHEN", kColors).default_value("auto");
+//   Color color = matches.get(kColor);
 //
 // The handle is the argument's only name in the program, so a misspelt one
 // and a read into a type the handle does not give fail to compile. Which
@@ -31,8 +40,10 @@
 // AccessMismatch when the command read has no argument equal to the handle's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,6 +76,18 @@ template <>
 struct Read<ValueType::u32> {
   using type = std::uint32_t;
 };
+template <>
+struct Read<ValueType::i64> {
+  using type = std::int64_t;
+};
+template <>
+struct Read<ValueType::i32> {
+  using type = std::int32_t;
+};
+template <>
+struct Read<ValueType::f64> {
+  using type = double;
+};
 
 template <class R>
 inline constexpr bool is_optional = false;
@@ -88,6 +111,25 @@ struct MakeTyped {
 // would otherwise show "<>".
 constexpr void require_value_name(std::string_view value_name) {
   if (value_name.empty()) throw std::logic_error("an argument that takes a value needs a value name");
+}
+
+// A default that does not convert under the argument's type, range and choices, refused where the
+// handle is defined.
+constexpr void require_convertible_default(const Arg& arg) {
+  Converted converted;
+  if (arg.has_default && convert(arg, arg.default_value, converted) != ConversionFault::none) {
+    throw std::logic_error("a default that does not convert under the argument's type");
+  }
+}
+
+constexpr void require_choices(std::span<const Choice> choices) {
+  if (choices.empty()) throw std::logic_error("a choice needs one possible value at least");
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (choices[i].name.empty()) throw std::logic_error("a possible value needs a name");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (choices[j].name == choices[i].name) throw std::logic_error("two possible values of one name");
+    }
+  }
 }
 
 }  // namespace detail
@@ -144,15 +186,23 @@ class TypedArg {
   [[nodiscard]] constexpr auto default_value(std::string_view text) const
     requires detail::is_optional<R>
   {
-    // Refused where the handle is defined, so that the compiler's message shows which one.
-    detail::Converted converted;
-    if (detail::convert(arg_.value_type(), text, converted) != detail::ConversionFault::none) {
-      throw std::logic_error("a default that does not convert under the argument's type");
-    }
     Arg arg = arg_;
     arg.has_default = true;
     arg.default_value = text;
+    detail::require_convertible_default(arg);
     return detail::MakeTyped::make<typename R::value_type>(arg);
+  }
+  /// Integers only: a value outside [min, max] is refused, "0 is not in 1..=64", and help shows
+  /// the range.
+  [[nodiscard]] constexpr TypedArg range(std::int64_t min, std::int64_t max) const {
+    if (!detail::is_integer(arg_.value_type())) throw std::logic_error("a range bounds an integer argument");
+    if (min > max) throw std::logic_error("a range whose least value is above its greatest");
+    TypedArg out = *this;
+    out.arg_.has_range = true;
+    out.arg_.range_min = min;
+    out.arg_.range_max = max;
+    detail::require_convertible_default(out.arg_);
+    return out;
   }
 
  private:
@@ -194,6 +244,41 @@ template <ValueType V = ValueType::text>
   detail::require_value_name(value_name);
   return detail::MakeTyped::make<std::optional<typename detail::Read<V>::type>>(
       {.id = id, .value_name = value_name, .index = index, .type = V});
+}
+
+/// `--name <VALUE>`, at most once, VALUE one of `choices`: the value as the program's own
+/// enumeration `E`, whose enumerator of value i is the choice at place i.
+template <class E>
+  requires std::is_enum_v<E>
+[[nodiscard]] constexpr auto option(std::string_view name, std::string_view value_name,
+                                    std::span<const Choice> choices) {
+  detail::require_value_name(value_name);
+  detail::require_choices(choices);
+  return detail::MakeTyped::make<std::optional<E>>(
+      {.id = name, .value_name = value_name, .long_name = name, .type = ValueType::choice, .choices = choices});
+}
+
+/// `--name <VALUE>`, any number of times, each VALUE one of `choices`: every value as `E`.
+template <class E>
+  requires std::is_enum_v<E>
+[[nodiscard]] constexpr auto repeated_option(std::string_view name, std::string_view value_name,
+                                             std::span<const Choice> choices) {
+  detail::require_value_name(value_name);
+  detail::require_choices(choices);
+  return detail::MakeTyped::make<std::vector<E>>({.id = name, .value_name = value_name, .long_name = name,
+                                                  .action = Action::append, .type = ValueType::choice,
+                                                  .choices = choices});
+}
+
+/// `[VALUE]` at `index`, one of `choices`: the word there as `E` when given.
+template <class E>
+  requires std::is_enum_v<E>
+[[nodiscard]] constexpr auto positional(std::string_view id, std::string_view value_name, std::uint16_t index,
+                                        std::span<const Choice> choices) {
+  detail::require_value_name(value_name);
+  detail::require_choices(choices);
+  return detail::MakeTyped::make<std::optional<E>>(
+      {.id = id, .value_name = value_name, .index = index, .type = ValueType::choice, .choices = choices});
 }
 
 /// `[VALUE]...` from `index` on, the last position: every later positional word. Options are

@@ -40,7 +40,9 @@ struct HeldValue {
   bool taken = false;
   union {
     bool flag;
-    std::uint64_t number;
+    std::uint64_t number;         // u64, u32, a choice's place
+    std::int64_t signed_number;   // i64, i32
+    double decimal;               // f64
   };
   std::string_view text;  // the word as typed (also for numbers)
 };
@@ -83,6 +85,14 @@ T read_one(const HeldValue& value) noexcept {
     return value.number;
   } else if constexpr (std::is_same_v<T, std::uint32_t>) {
     return static_cast<std::uint32_t>(value.number);  // range checked when matched
+  } else if constexpr (std::is_same_v<T, std::int64_t>) {
+    return value.signed_number;
+  } else if constexpr (std::is_same_v<T, std::int32_t>) {
+    return static_cast<std::int32_t>(value.signed_number);  // range checked when matched
+  } else if constexpr (std::is_same_v<T, double>) {
+    return value.decimal;
+  } else if constexpr (std::is_enum_v<T>) {
+    return static_cast<T>(value.number);  // the choice's place
   } else {
     static_assert(std::is_same_v<T, std::string_view>);
     return value.text;
@@ -182,6 +192,14 @@ class ArgMatches {
   [[nodiscard]] std::optional<std::uint64_t> take_u64(std::string_view id);
   /// The unsigned 32-bit number held under `id`, taken out.
   [[nodiscard]] std::optional<std::uint32_t> take_u32(std::string_view id);
+  /// The signed 64-bit number held under `id`, taken out.
+  [[nodiscard]] std::optional<std::int64_t> take_i64(std::string_view id);
+  /// The signed 32-bit number held under `id`, taken out.
+  [[nodiscard]] std::optional<std::int32_t> take_i32(std::string_view id);
+  /// The decimal number held under `id`, taken out.
+  [[nodiscard]] std::optional<double> take_f64(std::string_view id);
+  /// The place among its argument's `choices` of the choice held under `id`, taken out.
+  [[nodiscard]] std::optional<std::size_t> take_choice(std::string_view id);
   /// Every text held under `id`, in command-line order, taken out; empty when none.
   [[nodiscard]] TextValues take_texts(std::string_view id);
 

@@ -1,0 +1,241 @@
+// Signed, decimal and choice values, ranges, and negative numbers as values:
+// each kind with the words it takes and those it refuses, with the exact
+// message; help showing choices and ranges; the definition check of each.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "argv.h"
+#include "ivrel/cmdline/check.h"
+#include "ivrel/cmdline/forms.h"
+#include "ivrel/cmdline/help.h"
+#include "ivrel/cmdline/matches.h"
+#include "ivrel/cmdline/parse.h"
+
+// Named, not anonymous: the suite's files are compiled as one unit.
+namespace value_kinds_test {
+
+using cmdline::Arg;
+using cmdline::Choice;
+using cmdline::Command;
+using cmdline::ValueType;
+using std::string_view;
+using testing_argv::Argv;
+using testing_argv::show;
+
+enum class Color { auto_, always, never };
+constexpr Choice kColors[] = {{"auto", "As the terminal allows"}, {"always", "Even into a pipe"}, {"never"}};
+
+constexpr auto kOffset = cmdline::option<ValueType::i64>("offset", "N");
+constexpr auto kDepth = cmdline::option<ValueType::i32>("depth", "N").short_name('d');
+constexpr auto kScore = cmdline::option<ValueType::f64>("min-score", "SCORE");
+constexpr auto kColor = cmdline::option<Color>("color", "WHEN", kColors).default_value("auto");
+constexpr auto kJobs = cmdline::option<ValueType::u32>("jobs", "N").range(1, 64).default_value("4");
+constexpr auto kLevels = cmdline::repeated_option<ValueType::i32>("level", "L").range(-3, 3);
+constexpr auto kShift = cmdline::positional<ValueType::i64>("shift", "SHIFT", 1);
+constexpr auto kScale = cmdline::positional<ValueType::f64>("scale", "SCALE", 2);
+constexpr Arg kArgs[] = {kOffset, kDepth, kScore, kColor, kJobs, kLevels, kShift, kScale};
+constexpr Command kSearch{.name = "search", .args = kArgs};
+static_assert(cmdline::is_well_formed(kSearch));
+
+template <class T>
+std::string shown_value(const std::optional<T>& value) {
+  if (!value) return "none";
+  if constexpr (std::is_same_v<T, double>) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", *value);
+    return text;
+  } else {
+    return std::to_string(*value);
+  }
+}
+
+// Every value read back, on one line.
+std::string read_all(cmdline::ArgMatches matches) {
+  std::string levels;
+  for (const std::int32_t level : matches.get(kLevels)) levels += (levels.empty() ? "" : ",") + std::to_string(level);
+  return "offset=" + shown_value(matches.get(kOffset)) + " depth=" + shown_value(matches.get(kDepth)) +
+         " score=" + shown_value(matches.get(kScore)) +
+         " color=" + std::to_string(static_cast<int>(matches.get(kColor))) +
+         " jobs=" + std::to_string(matches.get(kJobs)) + " levels=" + levels +
+         " shift=" + shown_value(matches.get(kShift)) + " scale=" + shown_value(matches.get(kScale));
+}
+
+struct Accepted {
+  Argv argv;
+  string_view expected;
+};
+
+constexpr string_view kNothing = "offset=none depth=none score=none color=0 jobs=4 levels= shift=none scale=none";
+
+const Accepted kAccepted[] = {
+    {{"search"}, kNothing},
+    {{"search", "--offset", "-5"}, "offset=-5 depth=none score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--offset=-5"}, "offset=-5 depth=none score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--offset", "+7"}, "offset=7 depth=none score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--offset", "-9223372036854775808"},
+     "offset=-9223372036854775808 depth=none score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--offset", "9223372036854775807"},
+     "offset=9223372036854775807 depth=none score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "-d", "-2147483648"},
+     "offset=none depth=-2147483648 score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "-d-7"}, "offset=none depth=-7 score=none color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--min-score", "0.75"}, "offset=none depth=none score=0.75 color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--min-score", "-.5"}, "offset=none depth=none score=-0.5 color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--min-score", "+2.5e3"}, "offset=none depth=none score=2500 color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--min-score", "10."}, "offset=none depth=none score=10 color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--min-score", "1E-400"}, "offset=none depth=none score=0 color=0 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--color", "never"}, "offset=none depth=none score=none color=2 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--color=always"}, "offset=none depth=none score=none color=1 jobs=4 levels= shift=none scale=none"},
+    {{"search", "--jobs", "1"}, "offset=none depth=none score=none color=0 jobs=1 levels= shift=none scale=none"},
+    {{"search", "--jobs", "64"}, "offset=none depth=none score=none color=0 jobs=64 levels= shift=none scale=none"},
+    {{"search", "--level", "-3", "--level", "3"},
+     "offset=none depth=none score=none color=0 jobs=4 levels=-3,3 shift=none scale=none"},
+    // A negative number where a signed or decimal positional is next is that positional.
+    {{"search", "-3", "-0.25"}, "offset=none depth=none score=none color=0 jobs=4 levels= shift=-3 scale=-0.25"},
+    {{"search", "--", "-3"}, "offset=none depth=none score=none color=0 jobs=4 levels= shift=-3 scale=none"},
+    {{"search", "-3", "--offset", "-4"}, "offset=-4 depth=none score=none color=0 jobs=4 levels= shift=-3 scale=none"},
+};
+
+TEST(ValueKinds, EachKindTakesItsWords) {
+  for (const Accepted& c : kAccepted) {
+    SCOPED_TRACE(show(c.argv.span()));
+    auto parsed = cmdline::parse(kSearch, c.argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    EXPECT_EQ(read_all(parsed->root()), c.expected);
+  }
+}
+
+struct Refused {
+  Argv argv;
+  string_view error;  // the first line, and the tip where there is one
+};
+
+const Refused kRefused[] = {
+    {{"search", "--offset", "9223372036854775808"},
+     "error: invalid value '9223372036854775808' for '--offset <N>': the number is larger than 9223372036854775807"},
+    {{"search", "--offset", "-9223372036854775809"},
+     "error: invalid value '-9223372036854775809' for '--offset <N>': the number is smaller than "
+     "-9223372036854775808"},
+    {{"search", "--offset", "1.5"}, "error: invalid value '1.5' for '--offset <N>': only decimal digits are allowed"},
+    {{"search", "--offset", "-"}, "error: invalid value '-' for '--offset <N>': no digits"},
+    {{"search", "--offset", "-+5"},
+     "error: a value is required for '--offset <N>' but none was supplied\n\n"
+     "  tip: to pass '-+5' as the value, use '--offset=-+5'"},
+    {{"search", "--offset", "-x"},
+     "error: a value is required for '--offset <N>' but none was supplied\n\n"
+     "  tip: to pass '-x' as the value, use '--offset=-x'"},
+    {{"search", "-d", "2147483648"},
+     "error: invalid value '2147483648' for '--depth <N>': the number is larger than 2147483647"},
+    {{"search", "-d", "-2147483649"},
+     "error: invalid value '-2147483649' for '--depth <N>': the number is smaller than -2147483648"},
+    {{"search", "--min-score", "abc"},
+     "error: invalid value 'abc' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "0,75"},
+     "error: invalid value '0,75' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "inf"},
+     "error: invalid value 'inf' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "nan"},
+     "error: invalid value 'nan' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "0x10"},
+     "error: invalid value '0x10' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "1e"},
+     "error: invalid value '1e' for '--min-score <SCORE>': expected a decimal number, such as 0.75 or -2.5e3"},
+    {{"search", "--min-score", "1e309"},
+     "error: invalid value '1e309' for '--min-score <SCORE>': the number is too large to hold"},
+    {{"search", "--min-score", "-1.8e308"},
+     "error: invalid value '-1.8e308' for '--min-score <SCORE>': the number is too large to hold"},
+    {{"search", "--color", "nevr"},
+     "error: invalid value 'nevr' for '--color <WHEN>': possible values are auto, always, never\n\n"
+     "  tip: a similar value exists: 'never'"},
+    {{"search", "--color", "purple"},
+     "error: invalid value 'purple' for '--color <WHEN>': possible values are auto, always, never"},
+    {{"search", "--color", "Never"},
+     "error: invalid value 'Never' for '--color <WHEN>': possible values are auto, always, never\n\n"
+     "  tip: a similar value exists: 'never'"},
+    {{"search", "--jobs", "0"}, "error: invalid value '0' for '--jobs <N>': 0 is not in 1..=64"},
+    {{"search", "--jobs", "65"}, "error: invalid value '65' for '--jobs <N>': 65 is not in 1..=64"},
+    {{"search", "--level", "-4"}, "error: invalid value '-4' for '--level <L>': -4 is not in -3..=3"},
+    {{"search", "-3x"}, "error: invalid value '-3x' for '[SHIFT]': only decimal digits are allowed"},
+    {{"search", "1", "2", "-3"}, "error: unexpected argument '-3' found\n\n  tip: to pass '-3' as a value, use '-- -3'"},
+};
+
+TEST(ValueKinds, EachKindRefusesWithItsReason) {
+  for (const Refused& c : kRefused) {
+    SCOPED_TRACE(show(c.argv.span()));
+    auto parsed = cmdline::parse(kSearch, c.argv.span());
+    ASSERT_FALSE(parsed);
+    EXPECT_EQ(parsed.error().exit_code(), 2);
+    const std::string rendered = parsed.error().render();
+    EXPECT_EQ(rendered.substr(0, rendered.find("\n\nUsage:")), c.error);
+  }
+}
+
+TEST(ValueKinds, TheLowLevelReadersGiveEachKind) {
+  const Argv argv{"search", "--offset", "-5", "-d", "9", "--min-score", "0.5", "--color", "never"};
+  auto parsed = cmdline::parse(kSearch, argv.span());
+  ASSERT_TRUE(parsed) << parsed.error().render();
+  auto matches = parsed->root();
+  EXPECT_EQ(matches.take_i64("offset"), std::optional<std::int64_t>{-5});
+  EXPECT_EQ(matches.take_i32("depth"), std::optional<std::int32_t>{9});
+  EXPECT_EQ(matches.take_f64("min-score"), std::optional<double>{0.5});
+  EXPECT_EQ(matches.take_choice("color"), std::optional<std::size_t>{2});
+  EXPECT_THROW((void)matches.take_u64("offset"), cmdline::AccessMismatch);
+}
+
+TEST(ValueKinds, HelpShowsChoicesAndRanges) {
+  const std::string help = cmdline::render_help(kSearch, "search");
+  EXPECT_NE(help.find("      --color <WHEN>       [default: auto] [possible values: auto, always, never]\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("      --jobs <N>           [default: 4] [range: 1..=64]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("      --level <L>          [range: -3..=3]\n"), std::string::npos) << help;
+}
+
+// --- the definition check ---
+
+constexpr Choice kTwice[] = {{"a"}, {"b"}, {"a"}};
+constexpr Choice kUnnamed[] = {{"a"}, {""}};
+constexpr Arg kMistakes[] = {
+    {.id = "none", .value_name = "V", .long_name = "none", .type = ValueType::choice},
+    {.id = "twice", .value_name = "V", .long_name = "twice", .type = ValueType::choice, .choices = kTwice},
+    {.id = "unnamed", .value_name = "V", .long_name = "unnamed", .type = ValueType::choice, .choices = kUnnamed},
+    {.id = "text", .value_name = "V", .long_name = "text", .choices = kColors},
+    {.id = "ranged", .value_name = "V", .long_name = "ranged", .type = ValueType::f64, .has_range = true,
+     .range_min = 1, .range_max = 2},
+    {.id = "empty", .value_name = "N", .long_name = "empty", .type = ValueType::i32, .has_range = true,
+     .range_min = 5, .range_max = 4},
+    {.id = "outside", .value_name = "N", .long_name = "outside", .has_default = true, .default_value = "0",
+     .type = ValueType::u32, .has_range = true, .range_min = 1, .range_max = 64},
+    {.id = "unknown", .value_name = "C", .long_name = "unknown", .has_default = true, .default_value = "sometimes",
+     .type = ValueType::choice, .choices = kColors},
+    {.id = "big", .value_name = "X", .long_name = "big", .has_default = true, .default_value = "1e999",
+     .type = ValueType::f64},
+};
+constexpr Command kMistaken{.name = "tool", .args = kMistakes};
+
+TEST(ValueKinds, TheDefinitionCheckNamesEachMistake) {
+  std::vector<std::string> described;
+  for (const cmdline::DefinitionProblem& p : cmdline::check(kMistaken)) described.push_back(cmdline::describe(p));
+  const std::vector<std::string> expected = {
+      "tool: argument 'none': a choice without possible values, so no value could be given",
+      "tool: argument 'twice': possible value 'a' listed twice",
+      "tool: argument 'unnamed': a possible value without a name",
+      "tool: argument 'text': possible values on an argument of type text, which never reads them; its type "
+      "should be choice",
+      "tool: argument 'ranged': a range on an argument of type f64, which only an integer has",
+      "tool: argument 'empty': range 5..=4 holds no value",
+      "tool: argument 'outside': default '0' does not convert to u32: 0 is not in 1..=64",
+      "tool: argument 'unknown': default 'sometimes' does not convert to choice: possible values are auto, "
+      "always, never",
+      "tool: argument 'big': default '1e999' does not convert to f64: the number is too large to hold",
+  };
+  EXPECT_EQ(described, expected);
+  EXPECT_FALSE(cmdline::is_well_formed(kMistaken));
+}
+
+}  // namespace value_kinds_test
