@@ -20,11 +20,13 @@ using cmdline::Command;
 using cmdline::ManPage;
 using cmdline::ValueType;
 
+constexpr cmdline::Choice modes[] = {{"fast", "Skips the checks"}, {"slow"}, {"'odd", ".so /etc/passwd"}};
 constexpr Arg add_args[] = {
     {.id = "name", .value_name = "NAME", .index = 1, .required = true, .help = "The remote's name"},
     {.id = "fetch-depth", .value_name = "N", .long_name = "fetch-depth", .short_name = 'd',
      .has_default = true, .default_value = "1", .type = ValueType::u32, .help = "How deep"},
     {.id = "tag", .value_name = "TAG", .long_name = "tag", .action = Action::append},
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice, .choices = modes},
 };
 constexpr Command remote_commands[] = {
     {.name = "add", .about = "Adds a remote", .args = add_args},
@@ -78,6 +80,9 @@ TEST(ManPages, SayWhatHelpSays) {
   EXPECT_EQ(section(add->text, "OPTIONS"),
             ".TP\n\\fB\\-d\\fR, \\fB\\-\\-fetch\\-depth\\fR \\fI<N>\\fR\nHow deep [default: 1]\n"
             ".TP\n\\fB\\-\\-tag\\fR \\fI<TAG>\\fR\n"
+            ".TP\n\\fB\\-\\-mode\\fR \\fI<MODE>\\fR\n[possible values: fast, slow, 'odd]\n"
+            ".RS\n.TP\n\\fBfast\\fR\nSkips the checks\n.TP\n\\fBslow\\fR\n"
+            ".TP\n\\fB'odd\\fR\n\\&.so /etc/passwd\n.RE\n"
             ".TP\n\\fB\\-h\\fR, \\fB\\-\\-help\\fR\nPrint help\n");
   EXPECT_EQ(section(add->text, "ARGUMENTS"), ".TP\n\\fI<NAME>\\fR\nThe remote's name\n");
   EXPECT_EQ(section(add->text, "SUBCOMMANDS"), "");
@@ -114,7 +119,8 @@ TEST(ManPages, EscapeWhatRoffWouldRead) {
     std::istringstream lines(page.text);
     for (std::string line; std::getline(lines, line);) {
       if (line.starts_with('.') || line.starts_with('\'')) {
-        EXPECT_TRUE(line.starts_with(".TH ") || line.starts_with(".SH ") || line == ".TP")
+        EXPECT_TRUE(line.starts_with(".TH ") || line.starts_with(".SH ") || line == ".TP" || line == ".RS" ||
+                    line == ".RE")
             << page.name << ": " << line;
       }
     }

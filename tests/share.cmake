@@ -69,7 +69,7 @@ foreach(tool program IN ZIP_LISTS page_tools page_programs)
   add_test(NAME share.hostile.manpages.${tool}
     COMMAND ${CMAKE_COMMAND} -DTOOL=${tool} -DPROGRAM=${program} -DPAGES=${hostile_share}/man/man1
       -DWORK_DIR=${share_work}/hostile/${tool}
-      "-DSHOWS=hostile=.so /etc/passwd|hostile=line break .TH BROKEN|hostile-$(touch_pwned-name)=[default: $(touch pwned-default)]"
+      "-DSHOWS=hostile=.so /etc/passwd|hostile=line break .TH BROKEN|hostile-$(touch_pwned-name)=[default: $(touch pwned-default)]|hostile=sl ow"
       -P ${CMAKE_CURRENT_LIST_DIR}/share/manpages_check.cmake)
   set_tests_properties(share.hostile.manpages.${tool} PROPERTIES
     FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")

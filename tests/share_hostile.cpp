@@ -1,7 +1,9 @@
 // Writes the completion scripts and manual pages of a command tree whose
 // names and texts a shell would run or roff would obey, if either read them
-// unquoted, into FOLDER (the layout of an installed share folder), and the
-// names that completing `hostile ` must offer into FOLDER/offered.txt.
+// unquoted, into FOLDER (the layout of an installed share folder), the
+// names that completing `hostile ` must offer into FOLDER/offered.txt, and the
+// values that completing `hostile --mode ` must offer into
+// FOLDER/offered_values.txt.
 //
 //   share_hostile FOLDER
 //
@@ -26,6 +28,9 @@ using cmdline::Command;
 using cmdline::ValueType;
 
 constexpr std::string_view aliases[] = {"al'ias$(touch pwned-alias)"};
+constexpr cmdline::Choice modes[] = {{"fa'st$(touch pwned-choice)", "`touch pwned-choice-help` 'x'"},
+                                     {"sl ow", "line\nbreak"},
+                                     {"*", "a star"}};
 constexpr Arg odd_args[] = {
     {.id = "file", .value_name = "F'ILE\"", .long_name = "file$(touch pwned-option)", .short_name = '\'',
      .type = ValueType::path, .help = "`touch pwned-help` \\ 'quote' \"double\"\n.TH BROKEN"},
@@ -48,9 +53,14 @@ constexpr Command commands[] = {
     {.name = "$HOME", .about = "${HOME} and \\$HOME"},
     {.name = "hidden$(touch pwned-hidden)", .about = "never offered", .hidden = true},
 };
+constexpr Arg root_args[] = {
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice,
+     .help = "$(touch pwned-mode)", .choices = modes},
+};
 constexpr Command root{.name = "hostile",
                        .about = "Hostile ' \" \\ $(touch pwned-root)",
                        .version = "1.0$(touch pwned-version)",
+                       .args = root_args,
                        .subcommands = commands};
 
 bool write(const std::filesystem::path& file, const std::string& text) {
@@ -82,5 +92,7 @@ int main(int argc, char** argv) {
   for (const Command& sub : cmdline::subcommands(root)) {
     if (!sub.hidden) offered += std::string(sub.name) + '\n';
   }
-  return ok && write(folder / "offered.txt", offered) ? 0 : 1;
+  std::string values;
+  for (const cmdline::Choice& mode : modes) values += std::string(mode.name) + '\n';
+  return ok && write(folder / "offered.txt", offered) && write(folder / "offered_values.txt", values) ? 0 : 1;
 }

@@ -15,23 +15,23 @@ namespace cmdline {
 namespace {
 
 // Kinds as the scripts spell them: an option without a value, with one, with a
-// file name; a list's shape.
-constexpr char kNoValue = 'f';
-constexpr char kValue = 'v';
-constexpr char kPath = 'p';
+// file name, with one of its choices ("c" and the argument's number); a list's shape.
+constexpr std::string_view kNoValue = "f";
+constexpr std::string_view kValue = "v";
+constexpr std::string_view kPath = "p";
 constexpr std::string_view kHelpTarget = "h";  // the built-in help subcommand, in `sub` tables
 
 struct OptionEntry {
   std::size_t arg = 0;  // its place among the command's arguments: the key of "given"
   std::string word;     // "--name" or "-n"
-  char kind = kNoValue;
+  std::string kind;
   bool repeatable = false;
   std::string_view help;
 };
 
 struct PositionalEntry {
   std::uint16_t index = 0;
-  char kind = kValue;
+  std::string kind;
   std::string_view list;  // empty, "m" (a list), "t" (a trailing list)
 };
 
@@ -40,11 +40,13 @@ struct Node {
   std::vector<std::pair<std::string_view, std::string_view>> shown;  // name, about
   std::vector<OptionEntry> options;
   std::vector<PositionalEntry> positionals;
+  std::vector<std::pair<std::size_t, const Arg*>> choices;  // the argument's number, and it
 };
 
-char value_kind(const Arg& arg) {
-  if (!arg.takes_value()) return kNoValue;
-  return arg.value_type() == ValueType::path ? kPath : kValue;
+std::string value_kind(const Arg& arg, std::size_t at) {
+  if (!arg.takes_value()) return std::string(kNoValue);
+  if (arg.value_type() == ValueType::choice) return "c" + std::to_string(at);
+  return std::string(arg.value_type() == ValueType::path ? kPath : kValue);
 }
 
 // Depth first, so that node 0 is the root; every subcommand gets a node, hidden ones too,
@@ -54,18 +56,19 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
   nodes.emplace_back();
   std::size_t at = 0;
   for (const Arg& arg : arguments(command)) {
+    if (arg.takes_value() && arg.value_type() == ValueType::choice) nodes[id].choices.emplace_back(at, &arg);
     if (arg.is_positional()) {
       nodes[id].positionals.push_back(
-          {arg.index, value_kind(arg), !arg.multiple ? "" : arg.trailing ? "t" : "m"});
+          {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.trailing ? "t" : "m"});
     } else {
       const bool repeatable = arg.action == Action::append;
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
-            {at, internal::long_option(arg.long_name), value_kind(arg), repeatable, arg.help});
+            {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help});
       }
       if (arg.short_name != '\0') {
         nodes[id].options.push_back(
-            {at, internal::short_option(arg.short_name), value_kind(arg), repeatable, arg.help});
+            {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, arg.help});
       }
     }
     ++at;
@@ -153,7 +156,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "    *) return 1 ;;\n  esac\n}\n";
 
-  out += "# " + f + "_opt NODE WORD: sets arg to the option's number and kind to f, v or p.\n";
+  out += "# " + f + "_opt NODE WORD: sets arg to the option's number and kind to f, v, p or cARG.\n";
   out += f + "_opt() {\n  case \"$1 $2\" in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const OptionEntry& option : nodes[id].options) {
@@ -163,7 +166,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "    *) return 1 ;;\n  esac\n}\n";
 
-  out += "# " + f + "_pos NODE POSITION: sets pk (v or p) and pl (empty, m: a list, t: a trailing list).\n";
+  out += "# " + f + "_pos NODE POSITION: sets pk (v, p or cARG) and pl (empty, m: a list, t: a trailing list).\n";
   out += f + "_pos() {\n  case \"$1 $2\" in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {
@@ -181,6 +184,19 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
       out += "      " + f + "_c " + sh_quoted(name) + ' ' + sh_quoted(one_line(about)) + '\n';
     }
     out += "      ;;\n";
+  }
+  out += "  esac\n}\n";
+
+  out += "# " + f + "_vals NODE ARG: each possible value of the argument as NAME HELP.\n";
+  out += f + "_vals() {\n  case \"$1 $2\" in\n";
+  for (std::size_t id = 0; id < nodes.size(); ++id) {
+    for (const auto& [at, arg] : nodes[id].choices) {
+      out += "    '" + std::to_string(id) + ' ' + std::to_string(at) + "')\n";
+      for (const Choice& choice : arg->choices) {
+        out += "      " + f + "_c " + sh_quoted(choice.name) + ' ' + sh_quoted(one_line(choice.help)) + '\n';
+      }
+      out += "      ;;\n";
+    }
   }
   out += "  esac\n}\n";
 
@@ -296,6 +312,8 @@ constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line
   if [[ $value == p ]]; then
     compopt -o filenames 2>/dev/null
     while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$cur")
+  elif [[ $value == c* ]]; then
+    @F@_vals "$node" "${value#c}"
   fi
   return 0
 }
@@ -320,9 +338,9 @@ constexpr std::string_view kZshEntry = R"(@F@_c() {
   elif [[ -n $ended ]]; then
     @F@_pos "$node" "$pos" && value=$pk
   elif [[ $cur == --*=* ]]; then
-    if @F@_opt "$node" "${cur%%=*}" && [[ $kind == p ]]; then
+    if @F@_opt "$node" "${cur%%=*}" && [[ $kind == p || $kind == c* ]]; then
       compset -P '*='
-      value=p
+      value=$kind
     fi
   elif [[ $cur == -* ]]; then
     tag=options
@@ -330,6 +348,10 @@ constexpr std::string_view kZshEntry = R"(@F@_c() {
   else
     (( pos == 1 )) && @F@_subs "$node"
     @F@_pos "$node" "$pos" && value=$pk
+  fi
+  if [[ $value == c* ]]; then
+    tag=values
+    @F@_vals "$node" "${value#c}"
   fi
   (( ${#items} )) && _describe -t $tag ${tag%s} items && ret=0
   [[ $value == p ]] && _files && ret=0
@@ -399,7 +421,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
            "); or return 1\n            set -l next" + targets +
            "\n            echo $next[$at]\n            return 0\n";
   });
-  lookup("opt", "_opt NODE WORD: prints the option's number and its kind (f, v or p).", [&](std::size_t id) {
+  lookup("opt", "_opt NODE WORD: prints the option's number and its kind (f, v, p or cARG).", [&](std::size_t id) {
     if (nodes[id].options.empty()) return;
     std::string words;
     std::string args;
@@ -414,16 +436,29 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
            "); or return 1\n            set -l arg" + args + "\n            set -l kind" + kinds +
            "\n            printf '%s\\n' $arg[$at] $kind[$at]\n            return 0\n";
   });
-  out += "# _pos NODE POSITION: prints the value's kind (v or p) and the list's (-, m or t).\n";
+  out += "# _pos NODE POSITION: prints the value's kind (v, p or cARG) and the list's (-, m or t).\n";
   out += "function " + f + "_pos --argument-names node position\n    switch \"$node $position\"\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {
       out += "        case '" + std::to_string(id) + ' ' + std::to_string(positional.index) + "'\n";
-      out += "            printf '%s\\n' " + std::string(1, positional.kind) + ' ' +
+      out += "            printf '%s\\n' " + positional.kind + ' ' +
              (positional.list.empty() ? std::string("-") : std::string(positional.list)) + "\n            return 0\n";
     }
   }
   out += "    end\n    return 1\nend\n";
+
+  out += "# _vals NODE ARG: prints the argument's possible values with their help.\n";
+  out += "function " + f + "_vals --argument-names node arg\n    switch \"$node $arg\"\n";
+  for (std::size_t id = 0; id < nodes.size(); ++id) {
+    for (const auto& [at, arg] : nodes[id].choices) {
+      out += "        case '" + std::to_string(id) + ' ' + std::to_string(at) + "'\n";
+      for (const Choice& choice : arg->choices) {
+        out += "            printf '%s\\t%s\\n' " + fish_quoted(choice.name) + ' ' +
+               fish_quoted(one_line(choice.help)) + '\n';
+      }
+    }
+  }
+  out += "    end\nend\n";
 
   out += "function " + f + "_subs --argument-names node\n    switch $node\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
@@ -547,10 +582,16 @@ function @F@_complete
     else if test -n "$ended"
         set info (@F@_pos $node $pos); and set value $info[1]
     else if string match -q -- '--*=*' $cur
-        if set info (@F@_opt $node (string replace -r -- '=.*' '' $cur)); and test $info[2] = p
+        if set info (@F@_opt $node (string replace -r -- '=.*' '' $cur))
             set -l prefix (string replace -r -- '=.*' '=' $cur)
-            for path in (__fish_complete_path (string replace -r -- '^[^=]*=' '' $cur))
-                printf '%s%s\n' $prefix $path
+            if test $info[2] = p
+                for path in (__fish_complete_path (string replace -r -- '^[^=]*=' '' $cur))
+                    printf '%s%s\n' $prefix $path
+                end
+            else if string match -q -- 'c*' $info[2]
+                for choice in (@F@_vals $node (string sub -s 2 -- $info[2]))
+                    printf '%s%s\n' $prefix $choice
+                end | @F@_starting $cur
             end
         end
     else if string match -q -- '-*' $cur
@@ -560,6 +601,7 @@ function @F@_complete
         set info (@F@_pos $node $pos); and set value $info[1]
     end
     test "$value" = p; and __fish_complete_path $cur
+    string match -q -- 'c*' "$value"; and @F@_vals $node (string sub -s 2 -- $value) | @F@_starting $cur
     return 0
 end
 complete -c @P@ -e

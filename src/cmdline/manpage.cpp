@@ -163,6 +163,17 @@ void add_page(const Command& command, const std::string& path, const std::string
     std::string entry = ".TP\n" + line(tag, true);
     const std::string description = internal::described(arg);
     if (!description.empty()) entry += line(roff(description));
+    // Possible values with help texts, one under the other, indented below the argument.
+    const bool explained = std::any_of(arg.choices.begin(), arg.choices.end(),
+                                       [](const Choice& choice) { return !choice.help.empty(); });
+    if (arg.value_type() == ValueType::choice && explained) {
+      entry += ".RS\n";
+      for (const Choice& choice : arg.choices) {
+        entry += ".TP\n" + line(bold(choice.name), true);
+        if (!choice.help.empty()) entry += line(roff(choice.help));
+      }
+      entry += ".RE\n";
+    }
     (arg.is_positional() ? positionals : options) += entry;
   }
   if (!options.empty()) out += ".SH OPTIONS\n" + options;

@@ -1,7 +1,8 @@
 # The completion scripts of the hostile tree (tests/share_hostile.cpp) in one
 # shell: they load without a word on standard error, completing `hostile `
-# offers exactly the shown names (quoted where the shell inserts them as they
-# stand), and nothing they hold was run.
+# offers exactly the shown names and completing an option's choices exactly
+# its possible values (quoted where the shell inserts them as they stand), and
+# nothing they hold was run.
 #
 #   cmake -DSHELL_KIND=<bash|zsh|fish> -DSHELL_PROGRAM=<path or empty> -DSHARE=<the program's folder>
 #         -DWORK_DIR=<scratch> -P hostile_run.cmake
@@ -25,42 +26,49 @@ set(COMPLETE_SHARE ${SHARE})
 set(COMPLETE_PATH "")
 
 set(failures "")
-foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -")
+# What completing `line` offers must be the lines of `expected_file`, quoted as bash reads them back there.
+function(expect_offered line out expected_file)
+  string(REGEX REPLACE "\n$" "" out "${out}")
+  string(REPLACE ";" "\\;" out "${out}")
+  string(REPLACE "\n" ";" rows "${out}")
+  set(names "")
+  foreach(row IN LISTS rows)
+    string(FIND "${row}" "\t" tab)
+    if(NOT tab EQUAL -1)
+      string(SUBSTRING "${row}" 0 ${tab} row)
+    endif()
+    list(APPEND names "${row}")
+  endforeach()
+  file(STRINGS ${expected_file} expected)
+  if(SHELL_KIND STREQUAL "fish")
+    # fish keeps a name that starts with '.' back, as it does hidden files, until a '.' is typed.
+    list(FILTER expected EXCLUDE REGEX "^\\.")
+  endif()
+  if(SHELL_KIND STREQUAL "bash")
+    # bash inserts a candidate as it stands, so each comes quoted as bash reads it back.
+    execute_process(COMMAND ${SHELL_PROGRAM} -c [[printf '%q\n' "$@"]] bash ${expected}
+                    OUTPUT_VARIABLE quoted)
+    string(REGEX REPLACE "\n$" "" quoted "${quoted}")
+    string(REPLACE ";" "\\;" quoted "${quoted}")
+    string(REPLACE "\n" ";" expected "${quoted}")
+  endif()
+  list(SORT names)
+  list(SORT expected)
+  if(NOT names STREQUAL expected)
+    set(failures "${failures}\n  '${line}' offered:\n    ${names}\n  not:\n    ${expected}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "hostile --mode ")
   complete("${line}" ${WORK_DIR}/run out)
   file(GLOB_RECURSE ran ${WORK_DIR}/pwned* ${SHARE}/pwned* ${SHARE}/*/pwned*)
   if(ran)
     string(APPEND failures "\n  '${line}' ran what a name or text holds: ${ran}")
   endif()
   if(line STREQUAL "hostile ")
-    string(REGEX REPLACE "\n$" "" out "${out}")
-    string(REPLACE ";" "\\;" out "${out}")
-    string(REPLACE "\n" ";" rows "${out}")
-    set(names "")
-    foreach(row IN LISTS rows)
-      string(FIND "${row}" "\t" tab)
-      if(NOT tab EQUAL -1)
-        string(SUBSTRING "${row}" 0 ${tab} row)
-      endif()
-      list(APPEND names "${row}")
-    endforeach()
-    file(STRINGS ${SHARE}/offered.txt expected)
-    if(SHELL_KIND STREQUAL "fish")
-      # fish keeps a name that starts with '.' back, as it does hidden files, until a '.' is typed.
-      list(FILTER expected EXCLUDE REGEX "^\\.")
-    endif()
-    if(SHELL_KIND STREQUAL "bash")
-      # bash inserts a candidate as it stands, so each comes quoted as bash reads it back.
-      execute_process(COMMAND ${SHELL_PROGRAM} -c [[printf '%q\n' "$@"]] bash ${expected}
-                      OUTPUT_VARIABLE quoted)
-      string(REGEX REPLACE "\n$" "" quoted "${quoted}")
-      string(REPLACE ";" "\\;" quoted "${quoted}")
-      string(REPLACE "\n" ";" expected "${quoted}")
-    endif()
-    list(SORT names)
-    list(SORT expected)
-    if(NOT names STREQUAL expected)
-      string(APPEND failures "\n  'hostile ' offered:\n    ${names}\n  not:\n    ${expected}")
-    endif()
+    expect_offered("${line}" "${out}" ${SHARE}/offered.txt)
+  elseif(line MATCHES "--mode $")
+    expect_offered("${line}" "${out}" ${SHARE}/offered_values.txt)
   endif()
 endforeach()
 if(failures)
