@@ -196,6 +196,52 @@ TEST(ValueKinds, HelpShowsChoicesAndRanges) {
   EXPECT_NE(help.find("      --level <L>          [range: -3..=3]\n"), std::string::npos) << help;
 }
 
+// --- counted flags ---
+
+constexpr auto kVerbose = cmdline::counted_flag("verbose").short_name('v').help("More detail");
+constexpr auto kQuiet = cmdline::flag("quiet").short_name('q');
+constexpr Arg kCountArgs[] = {kVerbose, kQuiet};
+constexpr Command kTool{.name = "tool", .args = kCountArgs};
+static_assert(cmdline::is_well_formed(kTool));
+
+struct Counted {
+  Argv argv;
+  std::uint64_t verbose;
+};
+
+constexpr Counted kCounts[] = {
+    {{"tool"}, 0},
+    {{"tool", "-v"}, 1},
+    {{"tool", "-vvv"}, 3},
+    {{"tool", "-v", "-v"}, 2},
+    {{"tool", "--verbose", "--verbose", "--verbose"}, 3},
+    {{"tool", "-vqv", "--verbose"}, 3},
+};
+
+TEST(CountedFlags, CountEachTimeGiven) {
+  for (const Counted& c : kCounts) {
+    SCOPED_TRACE(show(c.argv.span()));
+    auto parsed = cmdline::parse(kTool, c.argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    EXPECT_EQ(parsed->root().get(kVerbose), c.verbose);
+    EXPECT_EQ(parsed->root().source("verbose"),
+              c.verbose == 0 ? cmdline::ValueSource::default_value : cmdline::ValueSource::command_line);
+  }
+}
+
+TEST(CountedFlags, TakeNoValueAndShowOnceInHelp) {
+  const Argv argv{"tool", "--verbose=2"};
+  auto parsed = cmdline::parse(kTool, argv.span());
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error().message(), "unexpected value '2' for '--verbose' found; no more were expected");
+  const Argv twice{"tool", "-qq"};
+  auto refused = cmdline::parse(kTool, twice.span());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the argument '--quiet' cannot be used multiple times");
+  EXPECT_EQ(cmdline::render_help(kTool, "tool"),
+            "Usage: tool [OPTIONS]\n\nOptions:\n  -v, --verbose  More detail\n  -q, --quiet\n  -h, --help     Print help\n");
+}
+
 // --- the definition check ---
 
 constexpr Choice kTwice[] = {{"a"}, {"b"}, {"a"}};

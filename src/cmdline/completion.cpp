@@ -61,7 +61,7 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
       nodes[id].positionals.push_back(
           {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.trailing ? "t" : "m"});
     } else {
-      const bool repeatable = arg.action == Action::append;
+      const bool repeatable = arg.action == Action::append || arg.is_count();
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
             {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help});

@@ -112,7 +112,7 @@ class Matcher {
       }
       // Whatever follows in the cluster, as "-hx" has always shown the help.
       if (arg->is_request()) return request(*arg);
-      if (arg->is_flag()) {
+      if (arg->is_flag() || arg->is_count()) {
         // "-v=1" gives a flag a value, the same mistake as "--verbose=1".
         if (pos + 1 < word.size() && word[pos + 1] == '=') {
           return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = word.substr(pos + 2)});
@@ -131,12 +131,23 @@ class Matcher {
 
   bool flag(const Arg& arg) {
     const auto index = index_of(arg);
-    if (given_[index]) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
-    given_[index] = 1;
+    if (given_[index] && !arg.is_count()) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     any_given_ = true;
+    if (given_[index]) {
+      // A count holds one value, the number of times given so far.
+      for (std::size_t v = result_.levels_.back().first_value; v < result_.values_.size(); ++v) {
+        if (result_.values_[v].arg == index) ++result_.values_[v].number;
+      }
+      return true;
+    }
+    given_[index] = 1;
     detail::HeldValue value{};
     value.arg = index;
-    value.flag = true;
+    if (arg.is_count()) {
+      value.number = 1;
+    } else {
+      value.flag = true;
+    }
     result_.values_.push_back(value);
     return true;
   }
@@ -251,11 +262,15 @@ class Matcher {
     for (const Arg& arg : cmd.args) {
       const auto index = index_of(arg);
       if (given_[index] || arg.is_request()) continue;
-      if (arg.is_flag()) {
+      if (arg.is_flag() || arg.is_count()) {
         detail::HeldValue value{};
         value.arg = index;
         value.source = ValueSource::default_value;
-        value.flag = false;
+        if (arg.is_count()) {
+          value.number = 0;
+        } else {
+          value.flag = false;
+        }
         result_.values_.push_back(value);
       } else if (arg.has_default && !store(arg, arg.default_value, ValueSource::default_value)) {
         return false;

@@ -265,8 +265,8 @@ constexpr void check_default(const CommandPath& where, const Arg& arg, Visit& vi
     }
     return;
   }
-  // A flag's default is never converted: matching gives an absent flag false.
-  if (arg.is_flag()) {
+  // A flag's default is never converted: matching gives an absent flag false, an absent count 0.
+  if (arg.is_flag() || arg.is_count()) {
     visit(where, {.kind = ProblemKind::flag_with_default, .subject = arg.id,
                   .name = arg.default_value});
     return;

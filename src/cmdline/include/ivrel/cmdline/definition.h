@@ -51,6 +51,7 @@ enum class Action : std::uint8_t {
   append,    ///< keeps every value given, in order; the only way an option may be repeated
   help,      ///< shows the command's help; nothing is kept
   version,   ///< shows the command's version; nothing is kept
+  count,     ///< a flag that may be repeated: how many times it was given (`-vvv` is 3), as a u64
 };
 
 /// One argument: positional when it has an `index`, else an option or flag.
@@ -83,9 +84,12 @@ struct Arg {
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
-  /// The type its values are matched and read under: a flag is boolean whatever `type` says.
+  /// Whether it counts how often it is given.
+  [[nodiscard]] constexpr bool is_count() const noexcept { return action == Action::count; }
+  /// The type its values are matched and read under: a flag is boolean and a count u64, whatever
+  /// `type` says.
   [[nodiscard]] constexpr ValueType value_type() const noexcept {
-    return is_flag() ? ValueType::boolean : type;
+    return is_flag() ? ValueType::boolean : is_count() ? ValueType::u64 : type;
   }
   /// Whether it is given a value; a flag, help and version are not.
   [[nodiscard]] constexpr bool takes_value() const noexcept {

@@ -15,6 +15,7 @@
 // appending positional. What `ArgMatches::get` gives for each:
 //
 //   flag(name)                                    bool
+//   counted_flag(name)                            std::uint64_t
 //   option<V>(name, VALUE), positional<V>(id, VALUE, index)
 //                                                 std::optional<T>
 //     .required() or .default_value("text")       T
@@ -217,6 +218,13 @@ class TypedArg {
 [[nodiscard]] constexpr TypedArg<bool> flag(std::string_view name) noexcept {
   return detail::MakeTyped::make<bool>({.id = name, .long_name = name, .action = Action::set_true,
                                    .type = ValueType::boolean});
+}
+
+/// `--name`, any number of times: how many (`-vvv`, `-v -v -v` and `--name --name --name` give
+/// 3), 0 when not given.
+[[nodiscard]] constexpr TypedArg<std::uint64_t> counted_flag(std::string_view name) noexcept {
+  return detail::MakeTyped::make<std::uint64_t>({.id = name, .long_name = name, .action = Action::count,
+                                                 .type = ValueType::u64});
 }
 
 /// `--name <VALUE>`, at most once: the value when given.
