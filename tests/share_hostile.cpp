@@ -39,7 +39,14 @@ constexpr Arg odd_args[] = {
     {.id = "all", .long_name = "all*", .action = Action::set_true, .help = "'\\\" no comment"},
     {.id = "where", .value_name = "P Q", .index = 1, .help = ".so /etc/passwd"},
 };
+// A command line handed on: after CMD, every word is the list's, so nothing of run's is offered.
+constexpr Arg run_args[] = {
+    {.id = "cmd", .value_name = "CMD", .index = 1, .required = true},
+    {.id = "args", .value_name = "ARGS", .index = 2, .action = Action::append, .multiple = true, .trailing = true,
+     .passed_on = true},
+};
 constexpr Command commands[] = {
+    {.name = "run", .about = "Runs a command", .args = run_args},
     {.name = "$(touch pwned-name)", .about = ".so /etc/passwd", .aliases = aliases, .args = odd_args},
     {.name = "it's", .about = "'\\\" a comment? no"},
     {.name = "a b", .about = "back\\slash \\fB not bold"},
@@ -94,5 +101,8 @@ int main(int argc, char** argv) {
   }
   std::string values;
   for (const cmdline::Choice& mode : modes) values += std::string(mode.name) + '\n';
-  return ok && write(folder / "offered.txt", offered) && write(folder / "offered_values.txt", values) ? 0 : 1;
+  return ok && write(folder / "offered.txt", offered) && write(folder / "offered_values.txt", values) &&
+                 write(folder / "offered_nothing.txt", "")
+             ? 0
+             : 1;
 }

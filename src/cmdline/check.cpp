@@ -58,6 +58,14 @@ std::string argument_problem(const DefinitionProblem& p) {
     case ProblemKind::range_without_integer:
       return "a range on an argument of type " + std::string(internal::type_name(p.type)) +
              ", which only an integer has";
+    case ProblemKind::unreachable_argument:
+      return "neither a position nor a long or short name, so it can never be given";
+    case ProblemKind::positional_with_option_name:
+      return "a positional with the option name " +
+             quoted(p.name.size() == 1 ? internal::short_option(p.name.front()) : internal::long_option(p.name)) +
+             ", which help never shows";
+    case ProblemKind::passed_on_without_trailing_list:
+      return "passed on, but only a trailing list (multiple and trailing) takes a command line to pass on";
     case ProblemKind::empty_range:
       return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:

@@ -32,7 +32,7 @@ struct OptionEntry {
 struct PositionalEntry {
   std::uint16_t index = 0;
   std::string kind;
-  std::string_view list;  // empty, "m" (a list), "t" (a trailing list)
+  std::string_view list;  // empty, "m" (a list), "t" (a trailing list), "o" (a list passed on)
 };
 
 struct Node {
@@ -59,7 +59,7 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
     if (arg.takes_value() && arg.value_type() == ValueType::choice) nodes[id].choices.emplace_back(at, &arg);
     if (arg.is_positional()) {
       nodes[id].positionals.push_back(
-          {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.trailing ? "t" : "m"});
+          {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.passed_on ? "o" : arg.trailing ? "t" : "m"});
     } else {
       const bool repeatable = arg.action == Action::append || arg.is_count();
       if (!arg.long_name.empty()) {
@@ -166,7 +166,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "    *) return 1 ;;\n  esac\n}\n";
 
-  out += "# " + f + "_pos NODE POSITION: sets pk (v, p or cARG) and pl (empty, m: a list, t: a trailing list).\n";
+  out += "# " + f + "_pos NODE POSITION: sets pk (v, p or cARG) and pl (empty, m: a list, t: a trailing list, o: passed on).\n";
   out += f + "_pos() {\n  case \"$1 $2\" in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {
@@ -225,6 +225,8 @@ constexpr std::string_view kShWalk = R"(# Reads the words between the program's 
   local w rest c eq=
   node=0 pos=1 seen=' ' ended= mode= vk=
   for w in "$@"; do
+    # A list passed on takes every word from its position on.
+    [[ -z $mode ]] && @F@_pos "$node" "$pos" && [[ $pl == o ]] && mode=t vk=$pk
     case $mode in
       v)
         # bash splits --name=value at the =, which is no value of its own.
@@ -271,6 +273,7 @@ constexpr std::string_view kShWalk = R"(# Reads the words between the program's 
     fi
     (( pos += 1 ))
   done
+  [[ -z $mode ]] && @F@_pos "$node" "$pos" && [[ $pl == o ]] && mode=t vk=$pk
   return 0
 }
 )";
@@ -436,7 +439,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
            "); or return 1\n            set -l arg" + args + "\n            set -l kind" + kinds +
            "\n            printf '%s\\n' $arg[$at] $kind[$at]\n            return 0\n";
   });
-  out += "# _pos NODE POSITION: prints the value's kind (v, p or cARG) and the list's (-, m or t).\n";
+  out += "# _pos NODE POSITION: prints the value's kind (v, p or cARG) and the list's (-, m, t or o).\n";
   out += "function " + f + "_pos --argument-names node position\n    switch \"$node $position\"\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {
@@ -509,6 +512,11 @@ function @F@_complete
     set -l next
     set -l info
     for w in $words
+        # A list passed on takes every word from its position on.
+        if test -z "$mode"; and set info (@F@_pos $node $pos); and test $info[2] = o
+            set mode t
+            set vk $info[1]
+        end
         switch "$mode"
             case v
                 set mode
@@ -572,6 +580,10 @@ function @F@_complete
             test $info[2] != -; and continue
         end
         set pos (math $pos + 1)
+    end
+    if test -z "$mode"; and set info (@F@_pos $node $pos); and test $info[2] = o
+        set mode t
+        set vk $info[1]
     end
 
     set -l value

@@ -39,6 +39,10 @@ class Matcher {
     given_.resize(command.args.size());
     next_position_ = 1;
     trailing_ = nullptr;
+    passed_on_ = nullptr;
+    for (const Arg& arg : command.args) {
+      if (arg.passed_on && arg.is_positional()) passed_on_ = &arg;
+    }
     any_given_ = false;
   }
 
@@ -47,6 +51,10 @@ class Matcher {
     const std::string_view word = args_[i];
     if (!text::is_valid_utf8(word)) return fail_with(ErrorKind::invalid_utf8, {.position = i});
     if (trailing_) return store(*trailing_, word);
+    if (passed_on_ != nullptr && next_position_ == passed_on_->index) {
+      trailing_ = passed_on_;
+      return store(*passed_on_, word);
+    }
     if (!options_ended_ && is_negative_number(word)) {
       // A negative number where a number is expected next is that number, not options.
       if (const Arg* next = expected_positional(); next && next->takes_negative_numbers()) {
@@ -374,6 +382,7 @@ class Matcher {
   detail::SmallVector<std::uint8_t, 32> given_;  // per argument of the current level
   std::uint16_t next_position_ = 1;
   const Arg* trailing_ = nullptr;  // the trailing list once it has started
+  const Arg* passed_on_ = nullptr;  // the level's list that takes a command line to pass on
   bool any_given_ = false;
   bool options_ended_ = false;
   std::optional<ParseError> error_;

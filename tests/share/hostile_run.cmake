@@ -44,7 +44,7 @@ function(expect_offered line out expected_file)
     # fish keeps a name that starts with '.' back, as it does hidden files, until a '.' is typed.
     list(FILTER expected EXCLUDE REGEX "^\\.")
   endif()
-  if(SHELL_KIND STREQUAL "bash")
+  if(SHELL_KIND STREQUAL "bash" AND expected)
     # bash inserts a candidate as it stands, so each comes quoted as bash reads it back.
     execute_process(COMMAND ${SHELL_PROGRAM} -c [[printf '%q\n' "$@"]] bash ${expected}
                     OUTPUT_VARIABLE quoted)
@@ -59,7 +59,7 @@ function(expect_offered line out expected_file)
   endif()
 endfunction()
 
-foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "hostile --mode ")
+foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "hostile --mode " "hostile run ls -")
   complete("${line}" ${WORK_DIR}/run out)
   file(GLOB_RECURSE ran ${WORK_DIR}/pwned* ${SHARE}/pwned* ${SHARE}/*/pwned*)
   if(ran)
@@ -69,6 +69,8 @@ foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "
     expect_offered("${line}" "${out}" ${SHARE}/offered.txt)
   elseif(line MATCHES "--mode $")
     expect_offered("${line}" "${out}" ${SHARE}/offered_values.txt)
+  elseif(line MATCHES "^hostile run")
+    expect_offered("${line}" "${out}" ${SHARE}/offered_nothing.txt)
   endif()
 endforeach()
 if(failures)

@@ -91,7 +91,14 @@ namespace cmdline {
   /* A range on an argument that is no integer: matching ignores it. */                             \
   X(range_without_integer)                                                                          \
   /* A range whose least value is above its greatest: no value is in it. */                         \
-  X(empty_range)
+  X(empty_range)                                                                                    \
+  /* An argument with neither a position nor a long or short name: it can never be given. */        \
+  X(unreachable_argument)                                                                           \
+  /* A positional with a long or short name: matching would fill it from an option that help */     \
+  /* never shows. */                                                                                \
+  X(positional_with_option_name)                                                                    \
+  /* `passed_on` on anything but a trailing list. */                                                \
+  X(passed_on_without_trailing_list)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -319,6 +326,16 @@ constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit
   // Help would show "<V>..." on an option that matching lets take one value per occurrence.
   if (arg.multiple && !arg.is_positional()) {
     visit(where, {.kind = ProblemKind::multiple_on_option, .subject = arg.id});
+  }
+  if (!arg.is_positional() && arg.long_name.empty() && arg.short_name == '\0') {
+    visit(where, {.kind = ProblemKind::unreachable_argument, .subject = arg.id});
+  }
+  if (arg.is_positional() && (!arg.long_name.empty() || arg.short_name != '\0')) {
+    visit(where, {.kind = ProblemKind::positional_with_option_name, .subject = arg.id,
+                  .name = arg.long_name.empty() ? std::string_view(&arg.short_name, 1) : arg.long_name});
+  }
+  if (arg.passed_on && !(arg.is_positional() && arg.multiple && arg.trailing)) {
+    visit(where, {.kind = ProblemKind::passed_on_without_trailing_list, .subject = arg.id});
   }
 }
 

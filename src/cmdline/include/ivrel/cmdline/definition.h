@@ -73,6 +73,10 @@ struct Arg {
   /// options and "--" included, as for a command line handed on to another program. A last
   /// positional list that still sees options is `multiple` without `trailing`.
   bool trailing = false;
+  /// A trailing list only: it takes every later word as it is from the moment the positionals
+  /// before it have their values, not only from its own first value, so that a command line
+  /// handed on to another program keeps its options: `exec ls --help` gives ls its `--help`.
+  bool passed_on = false;
   ValueType type = ValueType::text;
   std::string_view help{};
   /// The possible values of a `choice` argument, in the order of the enumeration they are read as.
@@ -110,7 +114,8 @@ struct Arg {
     return a.id == b.id && a.value_name == b.value_name && a.long_name == b.long_name &&
            a.short_name == b.short_name && a.index == b.index && a.required == b.required &&
            a.has_default == b.has_default && a.default_value == b.default_value && a.action == b.action &&
-           a.multiple == b.multiple && a.trailing == b.trailing && a.type == b.type && a.help == b.help &&
+           a.multiple == b.multiple && a.trailing == b.trailing && a.passed_on == b.passed_on &&
+           a.type == b.type && a.help == b.help &&
            a.choices.data() == b.choices.data() && a.choices.size() == b.choices.size() &&
            a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max;
   }

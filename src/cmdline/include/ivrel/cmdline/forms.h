@@ -20,7 +20,8 @@
 //                                                 std::optional<T>
 //     .required() or .default_value("text")       T
 //   repeated_option<V>(name, VALUE), positional_list<V>(id, VALUE, index),
-//   trailing_list<V>(id, VALUE, index)            std::vector<T>
+//   trailing_list<V>(id, VALUE, index),
+//   passed_on_list<V>(id, VALUE, index)           std::vector<T>
 //
 // T follows V: std::string_view for text and path (views into the argument
 // vector), std::uint64_t, std::uint32_t, std::int64_t, std::int32_t, double,
@@ -309,6 +310,19 @@ template <ValueType V = ValueType::text>
   return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
       {.id = id, .value_name = value_name, .index = index, .action = Action::append,
        .multiple = true, .trailing = true, .type = V});
+}
+
+/// `[VALUE]...` from `index` on, the last position: once the positionals before it have their
+/// values, every later word as it is, options and "--" included, for a command line handed on
+/// to another program: with `<CMD>` at 1 and this at 2, `exec ls --help -la` gives CMD "ls" and
+/// the list "--help", "-la", while `exec --help` still shows exec's help.
+template <ValueType V = ValueType::text>
+[[nodiscard]] constexpr auto passed_on_list(std::string_view id, std::string_view value_name,
+                                            std::uint16_t index) {
+  detail::require_value_name(value_name);
+  return detail::MakeTyped::make<std::vector<typename detail::Read<V>::type>>(
+      {.id = id, .value_name = value_name, .index = index, .action = Action::append, .multiple = true,
+       .trailing = true, .passed_on = true, .type = V});
 }
 
 }  // namespace cmdline
