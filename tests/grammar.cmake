@@ -20,6 +20,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/definition_example_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/value_kinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/passed_on_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/relations_test.cpp
     ${definition_example}
   LIBRARIES ivrel::cmdline)
 target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})

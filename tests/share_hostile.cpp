@@ -60,9 +60,13 @@ constexpr Command commands[] = {
     {.name = "$HOME", .about = "${HOME} and \\$HOME"},
     {.name = "hidden$(touch pwned-hidden)", .about = "never offered", .hidden = true},
 };
+// --yes and --interactive exclude each other, so neither is offered once the other is given.
+constexpr std::string_view not_interactive[] = {"interactive"};
 constexpr Arg root_args[] = {
     {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice,
      .help = "$(touch pwned-mode)", .choices = modes},
+    {.id = "yes", .long_name = "yes", .action = Action::set_true, .conflicts_with = not_interactive},
+    {.id = "interactive", .long_name = "interactive", .action = Action::set_true},
 };
 constexpr Command root{.name = "hostile",
                        .about = "Hostile ' \" \\ $(touch pwned-root)",
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
   std::string values;
   for (const cmdline::Choice& mode : modes) values += std::string(mode.name) + '\n';
   return ok && write(folder / "offered.txt", offered) && write(folder / "offered_values.txt", values) &&
-                 write(folder / "offered_nothing.txt", "")
+                 write(folder / "offered_nothing.txt", "") && write(folder / "offered_yes.txt", "--yes\n")
              ? 0
              : 1;
 }

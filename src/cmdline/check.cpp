@@ -66,6 +66,8 @@ std::string argument_problem(const DefinitionProblem& p) {
              ", which help never shows";
     case ProblemKind::passed_on_without_trailing_list:
       return "passed on, but only a trailing list (multiple and trailing) takes a command line to pass on";
+    case ProblemKind::unknown_related_argument:
+      return "related to " + quoted(p.name) + ", which names no other argument of its command";
     case ProblemKind::empty_range:
       return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:

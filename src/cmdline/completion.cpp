@@ -27,6 +27,7 @@ struct OptionEntry {
   std::string kind;
   bool repeatable = false;
   std::string_view help;
+  std::string conflicts;  // the places of the arguments it cannot be given with, space-separated
 };
 
 struct PositionalEntry {
@@ -42,6 +43,29 @@ struct Node {
   std::vector<PositionalEntry> positionals;
   std::vector<std::pair<std::size_t, const Arg*>> choices;  // the argument's number, and it
 };
+
+// The places of the declared arguments that `command.args[at]` cannot be given with: either way round
+// through conflicts_with, or a fellow member of a group whose members exclude each other.
+std::string conflicting(const Command& command, std::size_t at) {
+  const Arg& arg = command.args[at];
+  const auto member = [](const ArgGroup& group, std::string_view id) {
+    return std::find(group.members.begin(), group.members.end(), id) != group.members.end();
+  };
+  std::string out;
+  for (std::size_t other = 0; other < command.args.size(); ++other) {
+    if (other == at) continue;
+    const Arg& candidate = command.args[other];
+    bool excluded =
+        std::find(arg.conflicts_with.begin(), arg.conflicts_with.end(), candidate.id) != arg.conflicts_with.end() ||
+        std::find(candidate.conflicts_with.begin(), candidate.conflicts_with.end(), arg.id) !=
+            candidate.conflicts_with.end();
+    for (const ArgGroup& group : command.groups) {
+      excluded = excluded || (!group.multiple && member(group, arg.id) && member(group, candidate.id));
+    }
+    if (excluded) out += (out.empty() ? "" : " ") + std::to_string(other);
+  }
+  return out;
+}
 
 std::string value_kind(const Arg& arg, std::size_t at) {
   if (!arg.takes_value()) return std::string(kNoValue);
@@ -62,13 +86,14 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
           {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.passed_on ? "o" : arg.trailing ? "t" : "m"});
     } else {
       const bool repeatable = arg.action == Action::append || arg.is_count();
+      const std::string conflicts = at < command.args.size() ? conflicting(command, at) : std::string();
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
-            {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help});
+            {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help, conflicts});
       }
       if (arg.short_name != '\0') {
         nodes[id].options.push_back(
-            {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, arg.help});
+            {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, arg.help, conflicts});
       }
     }
     ++at;
@@ -200,14 +225,16 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "  esac\n}\n";
 
-  out += "# " + f + "_opts NODE: each option as ARG REPEATABLE WORD HELP.\n";
+  out += "# " + f + "_opts NODE: each option as ARG REPEATABLE WORD HELP [CONFLICTING ARGS].\n";
   out += f + "_opts() {\n  case $1 in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     if (nodes[id].options.empty()) continue;
     out += "    " + std::to_string(id) + ")\n";
     for (const OptionEntry& option : nodes[id].options) {
       out += "      " + f + "_o " + std::to_string(option.arg) + (option.repeatable ? " 1 " : " 0 ") +
-             sh_quoted(option.word) + ' ' + sh_quoted(one_line(option.help)) + '\n';
+             sh_quoted(option.word) + ' ' + sh_quoted(one_line(option.help));
+      if (!option.conflicts.empty()) out += " '" + option.conflicts + "'";
+      out += '\n';
     }
     out += "      ;;\n";
   }
@@ -290,6 +317,8 @@ constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line
   return 0
 }
 @F@_o() {
+  local c
+  for c in $5; do [[ $seen == *" $c "* ]] && return 0; done
   [[ $3 == "$cur"* && ( $2 == 1 || $seen != *" $1 "* ) ]] && @F@_add "$3"
   return 0
 }
@@ -327,6 +356,8 @@ constexpr std::string_view kZshEntry = R"(@F@_c() {
   items+=("${1//:/\\:}${2:+:$2}")
 }
 @F@_o() {
+  local c
+  for c in ${=5}; do [[ $seen == *" $c "* ]] && return 0; done
   [[ $2 == 1 || $seen != *" $1 "* ]] && items+=("${3//:/\\:}${4:+:$4}")
   return 0
 }
@@ -480,7 +511,14 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
     out += "        case " + std::to_string(id) + "\n";
     for (const OptionEntry& option : nodes[id].options) {
       out += "            ";
+      // Offered unless given already (where it does not repeat) or one it cannot be given with is.
       if (!option.repeatable) out += "contains -- " + std::to_string(option.arg) + " $given; or ";
+      std::size_t start = 0;
+      while (start < option.conflicts.size()) {
+        const std::size_t end = std::min(option.conflicts.find(' ', start), option.conflicts.size());
+        out += "contains -- " + option.conflicts.substr(start, end - start) + " $given; or ";
+        start = end + 1;
+      }
       out += "printf '%s\\t%s\\n' " + fish_quoted(option.word) + ' ' + fish_quoted(one_line(option.help)) + '\n';
     }
   }

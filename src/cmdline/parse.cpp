@@ -3,6 +3,7 @@
 // defaults when matching leaves it, for a subcommand or at the end.
 #include "ivrel/cmdline/parse.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ivrel/cmdline/builtins.h"
@@ -264,6 +265,7 @@ class Matcher {
       return fail_with(ErrorKind::missing_required_argument,
                        {.missing = {missing.data(), missing.size()}});
     }
+    if (!check_relations(cmd)) return false;
     for (const ArgGroup& group : cmd.groups) {
       if (!check_group(cmd, group)) return false;
     }
@@ -285,6 +287,39 @@ class Matcher {
       }
     }
     result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    return true;
+  }
+
+  // The argument of `cmd` with `id` if it was given on the command line.
+  const Arg* given_argument(const Command& cmd, std::string_view id) const noexcept {
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      if (cmd.args[a].id == id && given_[a]) return &cmd.args[a];
+    }
+    return nullptr;
+  }
+
+  // conflicts_with and needs, between the arguments given on the command line.
+  bool check_relations(const Command& cmd) {
+    detail::SmallVector<const Arg*, 8> missing;
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      if (!given_[a]) continue;
+      const Arg& arg = cmd.args[a];
+      for (const std::string_view id : arg.conflicts_with) {
+        if (const Arg* other = given_argument(cmd, id)) {
+          return fail_with(ErrorKind::argument_conflict, {.argument = &arg, .other = other});
+        }
+      }
+      for (const std::string_view id : arg.needs) {
+        if (given_argument(cmd, id)) continue;
+        for (const Arg& needed : cmd.args) {
+          const bool listed = std::find(missing.begin(), missing.end(), &needed) != missing.end();
+          if (needed.id == id && !listed) missing.push_back(&needed);
+        }
+      }
+    }
+    if (!missing.empty()) {
+      return fail_with(ErrorKind::missing_required_argument, {.missing = {missing.data(), missing.size()}});
+    }
     return true;
   }
 

@@ -98,7 +98,9 @@ namespace cmdline {
   /* never shows. */                                                                                \
   X(positional_with_option_name)                                                                    \
   /* `passed_on` on anything but a trailing list. */                                                \
-  X(passed_on_without_trailing_list)
+  X(passed_on_without_trailing_list)                                                                \
+  /* A `conflicts_with` or `needs` id naming no other argument of the command. */                   \
+  X(unknown_related_argument)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -336,6 +338,13 @@ constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit
   }
   if (arg.passed_on && !(arg.is_positional() && arg.multiple && arg.trailing)) {
     visit(where, {.kind = ProblemKind::passed_on_without_trailing_list, .subject = arg.id});
+  }
+  for (const std::span<const std::string_view> related : {arg.conflicts_with, arg.needs}) {
+    for (const std::string_view id : related) {
+      bool found = false;
+      for (const Arg& other : where.command().args) found = found || (other.id == id && &other != &arg);
+      if (!found) visit(where, {.kind = ProblemKind::unknown_related_argument, .subject = arg.id, .name = id});
+    }
   }
 }
 

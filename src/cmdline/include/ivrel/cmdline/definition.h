@@ -81,6 +81,10 @@ struct Arg {
   std::string_view help{};
   /// The possible values of a `choice` argument, in the order of the enumeration they are read as.
   std::span<const Choice> choices{};
+  /// Ids of arguments of the same command that may not be given with this one, either way round.
+  std::span<const std::string_view> conflicts_with{};
+  /// Ids of arguments of the same command that must be given on the command line with this one.
+  std::span<const std::string_view> needs{};
   /// An integer argument only: its value must lie in [range_min, range_max].
   bool has_range = false;
   std::int64_t range_min = 0;
@@ -117,6 +121,8 @@ struct Arg {
            a.multiple == b.multiple && a.trailing == b.trailing && a.passed_on == b.passed_on &&
            a.type == b.type && a.help == b.help &&
            a.choices.data() == b.choices.data() && a.choices.size() == b.choices.size() &&
+           a.conflicts_with.data() == b.conflicts_with.data() && a.conflicts_with.size() == b.conflicts_with.size() &&
+           a.needs.data() == b.needs.data() && a.needs.size() == b.needs.size() &&
            a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max;
   }
 };

@@ -171,6 +171,20 @@ class TypedArg {
     return out;
   }
 
+  /// May not be given with any of the arguments `ids` names, either way round: "the argument
+  /// '--yes' cannot be used with '--interactive'".
+  [[nodiscard]] constexpr TypedArg conflicts_with(std::span<const std::string_view> ids) const noexcept {
+    TypedArg out = *this;
+    out.arg_.conflicts_with = ids;
+    return out;
+  }
+  /// Needs every argument `ids` names on the command line whenever it is given itself.
+  [[nodiscard]] constexpr TypedArg needs(std::span<const std::string_view> ids) const noexcept {
+    TypedArg out = *this;
+    out.arg_.needs = ids;
+    return out;
+  }
+
   /// Must be given: read without `optional`; a list needs one value at least.
   [[nodiscard]] constexpr auto required() const noexcept
     requires(detail::is_optional<R> || detail::is_vector<R>)
