@@ -56,6 +56,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/ivrelConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/ivrelConfig.cmake ${PROJECT_BINARY_DIR}/ivrelConfigVersion.cmake
   DESTINATION ${IVREL_INSTALL_CMAKEDIR} COMPONENT development)
+# cmdline_share_files().
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/cmdline/CmdlineShareFiles.cmake
+  DESTINATION ${IVREL_INSTALL_CMAKEDIR} COMPONENT development)
 # checkrun_discover_checks() and the script it runs after each build.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/checkrun/CheckrunDiscovery.cmake
     ${PROJECT_SOURCE_DIR}/cmake/checkrun/discover_checks.cmake ${PROJECT_SOURCE_DIR}/cmake/checkrun/json_events.cmake

@@ -120,6 +120,35 @@ function(expect_programs dir)
   expect_notes_cases(${dir}/notes ${SOURCE_DIR}/tests/golden/notes)
 endfunction()
 
+# The completion scripts and pages of `notes`, made in the build by cmdline_share_files(); with
+# `installed`, also where an install into a prefix put them.
+function(expect_share build)
+  set(share ${build}/share_files/notes)
+  file(READ ${share}/bash-completion/completions/notes bash)
+  if(NOT bash MATCHES "\ncomplete -F _notes -- 'notes'\n")
+    message(FATAL_ERROR "no bash completion of notes in ${share}:\n${bash}")
+  endif()
+  foreach(file IN ITEMS zsh/vendor-completions/_notes fish/vendor_completions.d/notes.fish man/man1/notes.1
+                        man/man1/notes-add.1)
+    if(NOT EXISTS ${share}/${file})
+      message(FATAL_ERROR "cmdline_share_files() made no ${file} in ${share}")
+    endif()
+  endforeach()
+  if(ARGN STREQUAL "installed")
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${build} --prefix ${build}/prefix
+      RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "installing the examples failed (${status}):\n${out}")
+    endif()
+    foreach(file IN ITEMS share/bash-completion/completions/notes share/zsh/vendor-completions/_notes
+                          share/fish/vendor_completions.d/notes.fish share/man/man1/notes.1 share/man/man1/notes-add.1)
+      if(NOT EXISTS ${build}/prefix/${file})
+        message(FATAL_ERROR "the install of the examples put no ${file} in its prefix:\n${out}")
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
 # The checks of `notes_checks` as CTest tests, from checkrun_discover_checks(): one a check, named with
 # the prefix, labelled, and passing.
 function(expect_ctest build)
@@ -157,12 +186,14 @@ if(WAY STREQUAL "package")
   build_project(${examples} ${WORK_DIR} -DIVREL_EXAMPLE_SOURCE=package -DCMAKE_PREFIX_PATH=${PREFIX})
   expect_programs(${WORK_DIR})
   expect_ctest(${WORK_DIR})
+  expect_share(${WORK_DIR} installed)
 
 elseif(WAY STREQUAL "subdirectory")
   build_project(${examples} ${WORK_DIR} ${subproject_args} -DIVREL_EXAMPLE_SOURCE=${WAY})
   expect_no_ivrel_tests(${WORK_DIR})
   expect_programs(${WORK_DIR})
   expect_ctest(${WORK_DIR})
+  expect_share(${WORK_DIR})
 
 elseif(WAY STREQUAL "fetchcontent")
   if(NOT EXISTS ${SUBPROJECT_DIR}/CMakeCache.txt)
