@@ -117,7 +117,11 @@ compile_check_test(record.compile_text_into_path SOURCE record_compile.cpp LIBRA
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" ivrel_emulator)
 foreach(ivrel_case IN ITEMS
     record live_record non_ascii help help_subcommand version nothing live_nothing
-    bad_word bad_option non_utf8)
+    bad_word bad_option non_utf8 full_output)
+  # /dev/full: a device whose every write fails for want of space, on Linux.
+  if(ivrel_case STREQUAL "full_output" AND (CMAKE_CROSSCOMPILING OR NOT EXISTS /dev/full))
+    continue()
+  endif()
   add_test(NAME ivrel_front_end.${ivrel_case}
     COMMAND ${CMAKE_COMMAND}
       -DIVREL=$<TARGET_FILE:ivrel>

@@ -2,11 +2,12 @@
 // A record: its debug rendering on standard output, status 0. Help or version
 // asked for: the text on standard output, status 0. Anything else: the
 // error's rendering on standard error, status 2. Output that cannot be
-// written, or memory that cannot be had: status 1.
+// written (said on standard error), or memory that cannot be had: status 1.
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "ivrel/cli/cli.h"
@@ -19,20 +20,30 @@ constexpr int kOutputFailed = 1;
 constexpr int kOutOfResources = 1;
 constexpr int kGrammarFault = 101;
 
+// Writes `text`; a failure to write standard output is said on standard error, where it can be.
+bool written(platform::Stream stream, std::string_view text) {
+  std::error_code error;
+  if (platform::write(stream, text, error)) return true;
+  if (stream == platform::Stream::out) {
+    (void)platform::write(platform::Stream::err, "error: cannot write to standard output: " + error.message() + "\n");
+  }
+  return false;
+}
+
 int run(std::span<const std::string_view> args) {
   const auto parsed = cli::parse_args(args);
   if (!parsed) {
     const cli::ParseError& error = parsed.error();
     const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
-    if (!platform::write(stream, error.render())) return kOutputFailed;
+    if (!written(stream, error.render())) return kOutputFailed;
     return error.exit_code();
   }
   if (!parsed->command) {  // the grammar never yields this; say so rather than print nothing
-    return platform::write(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
+    return written(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
   }
   std::string line = cli::render(*parsed->command);
   line += '\n';
-  return platform::write(platform::Stream::out, line) ? 0 : kOutputFailed;
+  return written(platform::Stream::out, line) ? 0 : kOutputFailed;
 }
 
 }  // namespace

@@ -94,6 +94,14 @@ bool write(Stream stream, std::string_view text) {
   return write_to_handle(handle(stream), text);
 }
 
+bool write(Stream stream, std::string_view text, std::error_code& error) {
+  SetLastError(ERROR_SUCCESS);
+  if (write(stream, text)) return true;
+  const DWORD code = GetLastError();
+  error = std::error_code(static_cast<int>(code == ERROR_SUCCESS ? ERROR_WRITE_FAULT : code), std::system_category());
+  return false;
+}
+
 bool write_to_handle(void* stream_handle, std::string_view text) {
   const HANDLE h = stream_handle;
   if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
@@ -156,6 +164,13 @@ std::error_code reserve_standard_streams() {
 bool write(Stream stream, std::string_view text) {
   std::FILE* file = stream == Stream::out ? stdout : stderr;
   return std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+}
+
+bool write(Stream stream, std::string_view text, std::error_code& error) {
+  errno = 0;
+  if (write(stream, text)) return true;
+  error = std::error_code(errno == 0 ? EIO : errno, std::generic_category());
+  return false;
 }
 
 bool is_terminal(Stream stream) {

@@ -30,6 +30,8 @@ enum class Stream { out, err };
 
 /// Writes UTF-8 `text` to `stream` completely; false when it could not be written.
 [[nodiscard]] bool write(Stream stream, std::string_view text);
+/// `write`, with the system's reason in `error` when it fails ("No space left on device").
+[[nodiscard]] bool write(Stream stream, std::string_view text, std::error_code& error);
 
 /// Whether `stream` is an interactive terminal (a console on Windows).
 [[nodiscard]] bool is_terminal(Stream stream);
