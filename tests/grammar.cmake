@@ -21,6 +21,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/value_kinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/passed_on_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/relations_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${definition_example}
   LIBRARIES ivrel::cmdline)
 target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
@@ -117,7 +118,7 @@ compile_check_test(record.compile_text_into_path SOURCE record_compile.cpp LIBRA
 list(JOIN CMAKE_CROSSCOMPILING_EMULATOR "|" ivrel_emulator)
 foreach(ivrel_case IN ITEMS
     record live_record non_ascii help help_subcommand version nothing live_nothing
-    bad_word bad_option non_utf8 full_output)
+    bad_word bad_option non_utf8 forced_styles full_output)
   # /dev/full: a device whose every write fails for want of space, on Linux.
   if(ivrel_case STREQUAL "full_output" AND (CMAKE_CROSSCOMPILING OR NOT EXISTS /dev/full))
     continue()

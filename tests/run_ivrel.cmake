@@ -29,6 +29,7 @@ set(golden_out "")
 set(golden_err "")
 set(expect_out "")
 set(expect_err "")
+set(environment "")
 if(CASE STREQUAL "record")
   set(args ring target)
   set(status 0)
@@ -71,6 +72,15 @@ elseif(CASE STREQUAL "bad_option")
   set(args poll x --timout 5)
   set(status 2)
   set(expect_err "error: unexpected argument '--timout' found\n\n  tip: a similar argument exists: '--timeout'\n\nUsage: ivrel poll [OPTIONS] <ID> [MODE]\n${usage_hint}")
+elseif(CASE STREQUAL "forced_styles")
+  # CLICOLOR_FORCE styles an error even into a pipe; the text around the styles is the plain one.
+  set(environment CLICOLOR_FORCE=1)
+  set(args pol)
+  set(status 2)
+  string(ASCII 27 esc)
+  string(CONCAT expect_err "${esc}[1;31merror:${esc}[0m unrecognized subcommand ${esc}[33m'pol'${esc}[0m\n\n"
+    "  ${esc}[32mtip:${esc}[0m a similar subcommand exists: ${esc}[32m'poll'${esc}[0m\n\n"
+    "${esc}[1;4mUsage:${esc}[0m ivrel [COMMAND]\n\nFor more information, try ${esc}[1m'--help'${esc}[0m.\n")
 elseif(CASE STREQUAL "full_output")
   # Standard output that cannot take the text: the reason on standard error, status 1.
   execute_process(COMMAND ${emulator} ${IVREL} --version OUTPUT_FILE /dev/full ERROR_VARIABLE err
@@ -94,7 +104,11 @@ foreach(stream IN ITEMS out err)
   endif()
 endforeach()
 
-run_program(ivrel ${emulator} ${IVREL} ${args})
+# Unless a case sets it, no style is forced whatever the environment of the test run.
+if(NOT environment)
+  set(environment CLICOLOR_FORCE=0)
+endif()
+run_program(ivrel ${CMAKE_COMMAND} -E env ${environment} -- ${emulator} ${IVREL} ${args})
 set(failed FALSE)
 expect_status(${status})
 

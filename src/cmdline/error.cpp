@@ -5,6 +5,7 @@
 
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/help.h"
 #include "internal/wording.h"
 #include "ivrel/text/escape.h"
 
@@ -274,13 +275,67 @@ std::string tip(const ParseError& error) {
 
 }  // namespace
 
-std::string ParseError::render() const {
-  if (presentation(kind_).whole_text) return message_;
-  std::string out = "error: " + message_ + "\n";
-  if (const std::string hint = tip(*this); !hint.empty()) out += "\n" + hint;
+namespace {
+
+// The spans of `line` between single quotes, styled: a quote opens after a blank or at the start, and
+// closes before a blank, a colon, a semicolon, a comma, a full stop, a line break or the end, so that
+// an apostrophe inside a quoted word stays inside it.
+std::string with_quotes_styled(std::string_view line, std::string_view style, std::string_view reset) {
+  std::string out;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const bool opens = line[at] == '\'' && (at == 0 || line[at - 1] == ' ');
+    std::size_t close = std::string_view::npos;
+    for (std::size_t end = at + 1; opens && end < line.size(); ++end) {
+      const bool last = end + 1 == line.size();
+      if (line[end] == '\'' && (last || std::string_view(" :;,.\n").find(line[end + 1]) != std::string_view::npos)) {
+        close = end;
+        break;
+      }
+    }
+    if (close == std::string_view::npos) {
+      out += line[at++];
+      continue;
+    }
+    out += internal::styled(style, reset, line.substr(at, close + 1 - at));
+    at = close + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ParseError::render(const Styles& styles) const {
+  if (presentation(kind_).whole_text) {
+    const bool help = kind_ == ErrorKind::display_help || kind_ == ErrorKind::display_help_on_missing_input;
+    if (help && !styles.plain() && context_.command != nullptr) {
+      return render_help(*context_.command, context_.path, styles);
+    }
+    return message_;
+  }
+  std::string out = internal::styled(styles.error, styles.reset, "error:") + " ";
+  if (styles.plain()) {
+    out += message_;
+  } else {
+    const std::size_t first_line = std::min(message_.find('\n'), message_.size());
+    out += with_quotes_styled(std::string_view(message_).substr(0, first_line), styles.value, styles.reset);
+    out += std::string_view(message_).substr(first_line);
+  }
+  out += '\n';
+  if (const std::string hint = tip(*this); !hint.empty()) {
+    // "  tip: ...\n", its suggestion quoted.
+    out += '\n';
+    if (styles.plain()) {
+      out += hint;
+    } else {
+      out += "  " + internal::styled(styles.tip, styles.reset, "tip:");
+      out += with_quotes_styled(std::string_view(hint).substr(6), styles.tip, styles.reset);
+    }
+  }
   if (context_.command) {
-    out += "\nUsage: " + internal::usage_line(*context_.command, context_.path) + "\n";
-    out += "\nFor more information, try '--help'.\n";
+    out += "\n" + internal::styled(styles.heading, styles.reset, "Usage:") + " " +
+           internal::usage_line(*context_.command, context_.path) + "\n";
+    out += "\nFor more information, try " + internal::styled(styles.literal, styles.reset, "'--help'") + ".\n";
   }
   return out;
 }

@@ -15,22 +15,24 @@ namespace {
 static_assert(is_well_formed(help_command));
 
 struct Entry {
-  std::string left;
+  std::string left;     // as shown, styles included
+  std::size_t width{};  // of `left` without its styles, for the column
   std::string right;
 };
 
-void append_section(std::string& out, std::string_view heading, const std::vector<Entry>& entries) {
+void append_section(std::string& out, std::string_view heading, const std::vector<Entry>& entries,
+                    const Styles& styles) {
   if (entries.empty()) return;
   std::size_t width = 0;
-  for (const Entry& entry : entries) width = std::max(width, entry.left.size());
+  for (const Entry& entry : entries) width = std::max(width, entry.width);
   out += '\n';
-  out += heading;
-  out += ":\n";
+  out += internal::styled(styles.heading, styles.reset, std::string(heading) + ":");
+  out += '\n';
   for (const Entry& entry : entries) {
     out += "  ";
     out += entry.left;
     if (!entry.right.empty()) {
-      out.append(width - entry.left.size() + 2, ' ');
+      out.append(width - entry.width + 2, ' ');
       out += entry.right;
     }
     out += '\n';
@@ -44,22 +46,24 @@ std::string render_usage(const Command& command, std::string_view path) {
   return internal::usage_line(command, path);
 }
 
-std::string render_help(const Command& command, std::string_view path) {
+std::string render_help(const Command& command, std::string_view path, const Styles& styles) {
   std::string out;
   if (!command.about.empty()) {
     out += command.about;
     out += "\n\n";
   }
-  out += "Usage: ";
+  out += internal::styled(styles.heading, styles.reset, "Usage:");
+  out += ' ';
   out += render_usage(command, path);
   out += '\n';
 
+  const auto literal = [&styles](std::string text) { return internal::styled(styles.literal, styles.reset, text); };
   if (command.has_subcommands()) {
     std::vector<Entry> entries;
     for (const Command& sub : subcommands(command)) {
-      if (!sub.hidden) entries.push_back({std::string(sub.name), std::string(sub.about)});
+      if (!sub.hidden) entries.push_back({literal(std::string(sub.name)), sub.name.size(), std::string(sub.about)});
     }
-    append_section(out, "Commands", entries);
+    append_section(out, "Commands", entries, styles);
   }
 
   std::vector<Entry> positionals;
@@ -68,17 +72,19 @@ std::string render_help(const Command& command, std::string_view path) {
     Entry entry;
     if (arg.is_positional()) {
       internal::append_arg_display(entry.left, arg);
+      entry.width = entry.left.size();
       entry.right = internal::described(arg);
       positionals.push_back(std::move(entry));
       continue;
     }
     const auto as_is = [](std::string text) { return text; };
-    entry.left = internal::option_spelling(arg, "    ", as_is, as_is);
+    entry.width = internal::option_spelling(arg, "    ", as_is, as_is).size();
+    entry.left = internal::option_spelling(arg, "    ", literal, as_is);
     entry.right = internal::described(arg);
     options.push_back(std::move(entry));
   }
-  append_section(out, "Arguments", positionals);
-  append_section(out, "Options", options);
+  append_section(out, "Arguments", positionals, styles);
+  append_section(out, "Options", options, styles);
   return out;
 }
 

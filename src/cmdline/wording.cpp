@@ -128,6 +128,19 @@ std::string_view type_phrase(ValueType type) noexcept {
   return "an unknown type";
 }
 
+std::string styled(std::string_view style, std::string_view reset, std::string_view text) {
+  std::string out;
+  if (reset.empty()) {
+    out = text;
+    return out;
+  }
+  out.reserve(style.size() + text.size() + reset.size());
+  out += style;
+  out += text;
+  out += reset;
+  return out;
+}
+
 std::string usage_line(const Command& command, std::string_view path) {
   // The path starts with the program's name, which is whatever item 0 was.
   std::string out = text::shown(path);

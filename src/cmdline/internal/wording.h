@@ -59,6 +59,9 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// A value type in a sentence: "an unsigned 64-bit integer".
 [[nodiscard]] std::string_view type_phrase(ValueType type) noexcept;
 
+/// `text` between `style` and `reset`; as it is where there are no styles.
+[[nodiscard]] std::string styled(std::string_view style, std::string_view reset, std::string_view text);
+
 /// "PATH [OPTIONS] <ID> [COMMAND]": the command's usage line after its path as messages show it.
 [[nodiscard]] std::string usage_line(const Command& command, std::string_view path);
 

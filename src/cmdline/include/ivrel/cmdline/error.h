@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/style.h"
 
 namespace cmdline {
 
@@ -117,8 +118,10 @@ class ParseError {
   [[nodiscard]] int exit_code() const noexcept { return is_display() ? 0 : 2; }
 
   /// The full text for a person: the message, or "error: " + message, tip,
-  /// usage line and help hint. Ends with a line break.
-  [[nodiscard]] std::string render() const;
+  /// usage line and help hint. Ends with a line break. With styles, "error:",
+  /// the arguments and values quoted in the message's first line, the tip,
+  /// headings and names are styled; the text is otherwise the same.
+  [[nodiscard]] std::string render(const Styles& styles = plain_styles) const;
 
  private:
   ErrorKind kind_;
