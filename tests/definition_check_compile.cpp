@@ -11,8 +11,9 @@ using cmdline::Arg;
 using cmdline::Command;
 using cmdline::ValueType;
 
-constexpr cmdline::Choice kModes[] = {{"fast"}, {"slow"}};
-constexpr cmdline::Choice kModesTwice[] = {{"fast"}, {"fast"}};
+// Each variant uses one of these at most.
+[[maybe_unused]] constexpr cmdline::Choice kModes[] = {{"fast"}, {"slow"}};
+[[maybe_unused]] constexpr cmdline::Choice kModesTwice[] = {{"fast"}, {"fast"}};
 
 constexpr Arg stop_args[] = {
 #if defined(IVREL_BROKEN_choice_without_choices)
