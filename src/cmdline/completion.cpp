@@ -27,7 +27,7 @@ struct OptionEntry {
   std::string kind;
   bool repeatable = false;
   std::string_view help;
-  std::string conflicts;  // the places of the arguments it cannot be given with, space-separated
+  std::vector<std::size_t> conflicts;  // the places of the arguments it cannot be given with
 };
 
 struct PositionalEntry {
@@ -46,12 +46,12 @@ struct Node {
 
 // The places of the declared arguments that `command.args[at]` cannot be given with: either way round
 // through conflicts_with, or a fellow member of a group whose members exclude each other.
-std::string conflicting(const Command& command, std::size_t at) {
+std::vector<std::size_t> conflicting(const Command& command, std::size_t at) {
   const Arg& arg = command.args[at];
   const auto member = [](const ArgGroup& group, std::string_view id) {
     return std::find(group.members.begin(), group.members.end(), id) != group.members.end();
   };
-  std::string out;
+  std::vector<std::size_t> out;
   for (std::size_t other = 0; other < command.args.size(); ++other) {
     if (other == at) continue;
     const Arg& candidate = command.args[other];
@@ -62,7 +62,7 @@ std::string conflicting(const Command& command, std::size_t at) {
     for (const ArgGroup& group : command.groups) {
       excluded = excluded || (!group.multiple && member(group, arg.id) && member(group, candidate.id));
     }
-    if (excluded) out += (out.empty() ? "" : " ") + std::to_string(other);
+    if (excluded) out.push_back(other);
   }
   return out;
 }
@@ -86,7 +86,8 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
           {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.passed_on ? "o" : arg.trailing ? "t" : "m"});
     } else {
       const bool repeatable = arg.action == Action::append || arg.is_count();
-      const std::string conflicts = at < command.args.size() ? conflicting(command, at) : std::string();
+      const std::vector<std::size_t> conflicts =
+          at < command.args.size() ? conflicting(command, at) : std::vector<std::size_t>();
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
             {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help, conflicts});
@@ -233,8 +234,10 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
     for (const OptionEntry& option : nodes[id].options) {
       out += "      " + f + "_o " + std::to_string(option.arg) + (option.repeatable ? " 1 " : " 0 ") +
              sh_quoted(option.word) + ' ' + sh_quoted(one_line(option.help));
-      if (!option.conflicts.empty()) out += " '" + option.conflicts + "'";
-      out += '\n';
+      for (std::size_t i = 0; i < option.conflicts.size(); ++i) {
+        out += (i == 0 ? " '" : " ") + std::to_string(option.conflicts[i]);
+      }
+      out += option.conflicts.empty() ? "\n" : "'\n";
     }
     out += "      ;;\n";
   }
@@ -513,11 +516,8 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
       out += "            ";
       // Offered unless given already (where it does not repeat) or one it cannot be given with is.
       if (!option.repeatable) out += "contains -- " + std::to_string(option.arg) + " $given; or ";
-      std::size_t start = 0;
-      while (start < option.conflicts.size()) {
-        const std::size_t end = std::min(option.conflicts.find(' ', start), option.conflicts.size());
-        out += "contains -- " + option.conflicts.substr(start, end - start) + " $given; or ";
-        start = end + 1;
+      for (const std::size_t other : option.conflicts) {
+        out += "contains -- " + std::to_string(other) + " $given; or ";
       }
       out += "printf '%s\\t%s\\n' " + fish_quoted(option.word) + ' ' + fish_quoted(one_line(option.help)) + '\n';
     }

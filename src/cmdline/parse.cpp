@@ -145,7 +145,10 @@ class Matcher {
     if (given_[index]) {
       // A count holds one value, the number of times given so far.
       for (std::size_t v = result_.levels_.back().first_value; v < result_.values_.size(); ++v) {
-        if (result_.values_[v].arg == index) ++result_.values_[v].number;
+        if (result_.values_[v].arg == index) {
+          ++result_.values_[v].number;
+          break;
+        }
       }
       return true;
     }

@@ -297,9 +297,7 @@ constexpr void check_values(const CommandPath& where, const Arg& arg, Visit& vis
   if (arg.value_type() == ValueType::choice) {
     if (arg.choices.empty()) visit(where, {.kind = ProblemKind::choice_without_choices, .subject = arg.id});
     for (std::size_t i = 0; i < arg.choices.size(); ++i) {
-      bool repeated = arg.choices[i].name.empty();
-      for (std::size_t j = 0; j < i; ++j) repeated = repeated || arg.choices[j].name == arg.choices[i].name;
-      if (repeated) {
+      if (is_unusable_choice(arg.choices, i)) {
         visit(where, {.kind = ProblemKind::duplicate_choice, .subject = arg.id, .name = arg.choices[i].name});
       }
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -64,6 +65,16 @@ struct Converted {
 
 /// Whether `type` is one of the integer kinds, which a range may bound.
 [[nodiscard]] constexpr bool is_integer(ValueType type) noexcept { return largest(type) != 0; }
+
+/// Whether the possible value at `i` of `choices` has no name, or the name of an earlier one: either
+/// could never be told apart from the others.
+[[nodiscard]] constexpr bool is_unusable_choice(std::span<const Choice> choices, std::size_t i) noexcept {
+  if (choices[i].name.empty()) return true;
+  for (std::size_t j = 0; j < i; ++j) {
+    if (choices[j].name == choices[i].name) return true;
+  }
+  return false;
+}
 
 /// Decimal digits with an optional leading '+', at most `max`.
 [[nodiscard]] constexpr ConversionFault convert_unsigned(std::string_view text, std::uint64_t max,

@@ -127,10 +127,7 @@ constexpr void require_convertible_default(const Arg& arg) {
 constexpr void require_choices(std::span<const Choice> choices) {
   if (choices.empty()) throw std::logic_error("a choice needs one possible value at least");
   for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (choices[i].name.empty()) throw std::logic_error("a possible value needs a name");
-    for (std::size_t j = 0; j < i; ++j) {
-      if (choices[j].name == choices[i].name) throw std::logic_error("two possible values of one name");
-    }
+    if (is_unusable_choice(choices, i)) throw std::logic_error("a possible value without a name, or named twice");
   }
 }
 
