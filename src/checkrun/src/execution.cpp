@@ -1,12 +1,9 @@
 #include "execution.h"
 
-#include <cstdlib>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -48,7 +45,6 @@ std::string threw(std::string_view type, std::string_view text) {
 
 // A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
 std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
-
 
 Failure at_position(std::string message, SourceLocation where, bool thrown) {
   // Shown with the system's separator, as the descriptors' paths are.
