@@ -16,9 +16,8 @@
 #include <string_view>
 
 #include "ivrel/cmdline/builtins.h"
-#include "ivrel/cmdline/completion.h"
 #include "ivrel/cmdline/definition.h"
-#include "ivrel/cmdline/manpage.h"
+#include "ivrel/cmdline/share_files.h"
 
 namespace {
 
@@ -74,6 +73,7 @@ constexpr Command root{.name = "hostile",
                        .args = root_args,
                        .subcommands = commands};
 
+// The lists of what completion must offer, beside the share folder's files.
 bool write(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -91,13 +91,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path folder = argv[1];
-  bool ok = write(folder / "bash-completion/completions/hostile",
-                  cmdline::render_completion(root, cmdline::Shell::bash)) &&
-            write(folder / "zsh/vendor-completions/_hostile", cmdline::render_completion(root, cmdline::Shell::zsh)) &&
-            write(folder / "fish/vendor_completions.d/hostile.fish",
-                  cmdline::render_completion(root, cmdline::Shell::fish));
-  for (const cmdline::ManPage& page : cmdline::render_manpages(root, {.date = "2026-12-16"})) {
-    ok = ok && write(folder / "man/man1" / (page.name + ".1"), page.text);
+  bool ok = true;
+  for (const std::string& failure : cmdline::write_share_files(root, "hostile", folder, "2026-12-16")) {
+    std::fprintf(stderr, "share_hostile: %s\n", failure.c_str());
+    ok = false;
   }
   std::string offered;
   for (const Command& sub : cmdline::subcommands(root)) {
