@@ -71,8 +71,33 @@ constexpr Arg stop_args[] = {
     {.id = "reason", .value_name = "REASON", .index = 2},
 #endif
 };
-constexpr Command commands[] = {{.name = "stop", .args = stop_args}, {.name = "start"}};
-constexpr Command root{.name = "tool", .subcommands = commands};
+[[maybe_unused]] constexpr std::string_view kGhost[] = {"ghost"};
+
+constexpr Arg start_args[] = {
+#if defined(IVREL_BROKEN_unreachable_argument)
+    {.id = "tag", .value_name = "TAG"},
+#elif defined(IVREL_BROKEN_positional_with_option_name)
+    {.id = "tag", .value_name = "TAG", .long_name = "tag", .index = 1},
+#elif defined(IVREL_BROKEN_passed_on_without_trailing_list)
+    {.id = "tag", .value_name = "TAG", .long_name = "tag", .passed_on = true},
+#elif defined(IVREL_BROKEN_unknown_related_argument)
+    {.id = "tag", .value_name = "TAG", .long_name = "tag", .conflicts_with = kGhost},
+#elif defined(IVREL_BROKEN_global_positional)
+    {.id = "tag", .value_name = "TAG", .index = 1, .global = true},
+#elif defined(IVREL_BROKEN_env_without_value)
+    {.id = "tag", .long_name = "tag", .action = Action::set_true, .type = ValueType::boolean, .env = "TAG"},
+#elif defined(IVREL_BROKEN_global_clash)
+    {.id = "quiet", .long_name = "quiet", .short_name = 'v', .action = Action::set_true, .type = ValueType::boolean},
+#else
+    {.id = "tag", .value_name = "TAG", .long_name = "tag", .env = "TAG"},
+#endif
+};
+constexpr Arg root_args[] = {
+    {.id = "verbose", .long_name = "verbose", .short_name = 'v', .action = Action::set_true,
+     .type = ValueType::boolean, .global = true},
+};
+constexpr Command commands[] = {{.name = "stop", .args = stop_args}, {.name = "start", .args = start_args}};
+constexpr Command root{.name = "tool", .args = root_args, .subcommands = commands};
 
 static_assert(cmdline::is_well_formed(root));
 

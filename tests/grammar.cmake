@@ -21,6 +21,8 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/value_kinds_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/passed_on_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/relations_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/globals_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${definition_example}
   LIBRARIES ivrel::cmdline)
@@ -82,7 +84,9 @@ compile_check_test(forms.compile_accepted SOURCE forms_compile.cpp LIBRARY ivrel
 foreach(mistake IN ITEMS
     duplicate_long_name duplicate_position invalid_default trailing_without_list
     flag_with_value_type default_without_has_default missing_value_name multiple_on_option
-    choice_without_choices choices_without_choice_type duplicate_choice range_without_integer empty_range)
+    choice_without_choices choices_without_choice_type duplicate_choice range_without_integer empty_range
+    unreachable_argument positional_with_option_name passed_on_without_trailing_list unknown_related_argument
+    global_positional env_without_value global_clash)
   compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline
     DEFINE IVREL_BROKEN_${mistake} PROBLEM ${mistake})
 endforeach()

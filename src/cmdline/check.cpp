@@ -68,6 +68,17 @@ std::string argument_problem(const DefinitionProblem& p) {
       return "passed on, but only a trailing list (multiple and trailing) takes a command line to pass on";
     case ProblemKind::unknown_related_argument:
       return "related to " + quoted(p.name) + ", which names no other argument of its command";
+    case ProblemKind::global_positional:
+      return "a global positional; only an option is accepted after its command's subcommands";
+    case ProblemKind::global_clash: {
+      // "--" and "-" stand for the argument's own long and short name.
+      std::string what = "id " + quoted(p.name);
+      if (p.name == "--" && p.arg != nullptr) what = "long name " + quoted(internal::long_option(p.arg->long_name));
+      if (p.name == "-" && p.arg != nullptr) what = "short name " + quoted(internal::short_option(p.arg->short_name));
+      return what + " also used by the global argument " + quoted(p.other) + " of a command above";
+    }
+    case ProblemKind::env_without_value:
+      return "reads the variable " + quoted(p.name) + ", but takes no value";
     case ProblemKind::empty_range:
       return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:

@@ -6,9 +6,10 @@
 
 namespace cmdline {
 
-CommandLine::CommandLine(int argc, char** argv) : CommandLine(platform::arguments(argc, argv)) {}
+CommandLine::CommandLine(int argc, char** argv)
+    : CommandLine(platform::arguments(argc, argv), Environment::of_process()) {}
 
-CommandLine::CommandLine(std::vector<std::string> texts)
-    : texts_(std::move(texts)), views_(texts_.begin(), texts_.end()) {}
+CommandLine::CommandLine(std::vector<std::string> texts, Environment environment)
+    : texts_(std::move(texts)), views_(texts_.begin(), texts_.end()), environment_(std::move(environment)) {}
 
 }  // namespace cmdline

@@ -31,12 +31,18 @@ std::string_view kind_name(ErrorKind kind) noexcept {
 }
 
 ParseError& ParseError::with_context(const Command& command, std::string path) & {
-  context_ = {&command, std::move(path)};
+  context_ = {&command, std::move(path), {}, {}};
   return *this;
 }
 
 ParseError&& ParseError::with_context(const Command& command, std::string path) && {
-  context_ = {&command, std::move(path)};
+  context_ = {&command, std::move(path), {}, {}};
+  return std::move(*this);
+}
+
+ParseError&& ParseError::with_help_scope(std::vector<const Command*> ancestors, Environment environment) && {
+  context_.ancestors = std::move(ancestors);
+  context_.environment = std::move(environment);
   return std::move(*this);
 }
 
@@ -127,6 +133,10 @@ std::string word(ErrorKind kind, const ErrorFacts& facts) {
       text::append_quoted(out, facts.value);
       out += " for ";
       append_arg_quoted(out, facts.argument);
+      if (!facts.variable.empty()) {
+        out += " from the environment variable ";
+        text::append_quoted(out, facts.variable);
+      }
       out += ": ";
       out += facts.reason;
       break;
@@ -309,7 +319,8 @@ std::string ParseError::render(const Styles& styles) const {
   if (presentation(kind_).whole_text) {
     const bool help = kind_ == ErrorKind::display_help || kind_ == ErrorKind::display_help_on_missing_input;
     if (help && !styles.plain() && context_.command != nullptr) {
-      return render_help(*context_.command, context_.path, styles);
+      return render_help(*context_.command, context_.path, styles,
+                         {.ancestors = context_.ancestors, .environment = &context_.environment});
     }
     return message_;
   }
@@ -334,7 +345,7 @@ std::string ParseError::render(const Styles& styles) const {
   }
   if (context_.command) {
     out += "\n" + internal::styled(styles.heading, styles.reset, "Usage:") + " " +
-           internal::usage_line(*context_.command, context_.path) + "\n";
+           internal::usage_line(*context_.command, context_.path, context_.ancestors) + "\n";
     out += "\nFor more information, try " + internal::styled(styles.literal, styles.reset, "'--help'") + ".\n";
   }
   return out;

@@ -42,11 +42,12 @@ void append_section(std::string& out, std::string_view heading, const std::vecto
 }  // namespace
 
 
-std::string render_usage(const Command& command, std::string_view path) {
-  return internal::usage_line(command, path);
+std::string render_usage(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
+  return internal::usage_line(command, path, ancestors);
 }
 
-std::string render_help(const Command& command, std::string_view path, const Styles& styles) {
+std::string render_help(const Command& command, std::string_view path, const Styles& styles,
+                        const HelpScope& scope) {
   std::string out;
   if (!command.about.empty()) {
     out += command.about;
@@ -54,7 +55,7 @@ std::string render_help(const Command& command, std::string_view path, const Sty
   }
   out += internal::styled(styles.heading, styles.reset, "Usage:");
   out += ' ';
-  out += render_usage(command, path);
+  out += render_usage(command, path, scope.ancestors);
   out += '\n';
 
   const auto literal = [&styles](std::string text) { return internal::styled(styles.literal, styles.reset, text); };
@@ -68,21 +69,29 @@ std::string render_help(const Command& command, std::string_view path, const Sty
 
   std::vector<Entry> positionals;
   std::vector<Entry> options;
-  for (const Arg& arg : arguments(command)) {
+  const auto add = [&](const Arg& arg) {
     Entry entry;
     if (arg.is_positional()) {
       internal::append_arg_display(entry.left, arg);
       entry.width = entry.left.size();
-      entry.right = internal::described(arg);
+      entry.right = internal::described(arg, scope.environment);
       positionals.push_back(std::move(entry));
-      continue;
+      return;
     }
     const auto as_is = [](std::string text) { return text; };
     entry.width = internal::option_spelling(arg, "    ", as_is, as_is).size();
     entry.left = internal::option_spelling(arg, "    ", literal, as_is);
-    entry.right = internal::described(arg);
+    entry.right = internal::described(arg, scope.environment);
     options.push_back(std::move(entry));
+  };
+  // Its own arguments, those it takes from the commands above, then the built-in ones.
+  for (const Arg& arg : command.args) add(arg);
+  for (const Command* above : scope.ancestors) {
+    for (const Arg& arg : above->args) {
+      if (arg.global) add(arg);
+    }
   }
+  for (const Arg& arg : builtin_arguments(command)) add(arg);
   append_section(out, "Arguments", positionals, styles);
   append_section(out, "Options", options, styles);
   return out;

@@ -19,31 +19,36 @@ namespace {
 
 const Command& ArgMatches::command() const noexcept { return *result_->levels_[level_].command; }
 
-std::uint16_t ArgMatches::defined_index(std::string_view id) const {
-  const auto args = command().args;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].id == id) return static_cast<std::uint16_t>(i);
+ArgMatches::Defined ArgMatches::defined(std::string_view id) const {
+  const auto& levels = result_->levels_;
+  for (std::size_t l = level_ + 1; l-- > 0;) {
+    const auto args = levels[l].command->args;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (args[i].id != id || (l != level_ && !args[i].global)) continue;
+      // A global argument's values may follow in any later level.
+      const auto end = args[i].global ? static_cast<std::uint32_t>(result_->values_.size()) : levels[l].end_value;
+      return {&args[i], static_cast<std::uint16_t>(levels[l].first_arg + i), levels[l].first_value, end};
+    }
   }
   mismatch(id, "The command `" + std::string(command().name) + "` defines no argument with this identifier.");
 }
 
-std::uint16_t ArgMatches::arg_index(std::string_view id, ValueType type, const char* access) const {
-  const std::uint16_t i = defined_index(id);
-  const ValueType defined = command().args[i].value_type();
-  if (defined != type) {
+ArgMatches::Defined ArgMatches::typed(std::string_view id, ValueType type, const char* access) const {
+  const Defined arg = defined(id);
+  const ValueType type_defined = arg.arg->value_type();
+  if (type_defined != type) {
     mismatch(id, std::string("It was read as ") + std::string(internal::type_phrase(type)) + " through " + access +
-                     ", but its definition produces " + std::string(internal::type_phrase(defined)) + ".");
+                     ", but its definition produces " + std::string(internal::type_phrase(type_defined)) + ".");
   }
-  return i;
+  return arg;
 }
 
-detail::HeldValue* ArgMatches::take_first(std::uint16_t arg) {
-  const auto& level = result_->levels_[level_];
+detail::HeldValue* ArgMatches::take_first(const Defined& arg) {
   detail::HeldValue* found = nullptr;
   // Every value under the identifier is taken, so that a second read sees nothing.
-  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+  for (std::uint32_t i = arg.first_value; i < arg.end_value; ++i) {
     auto& value = result_->values_[i];
-    if (value.arg != arg || value.taken) continue;
+    if (value.arg != arg.slot || value.taken) continue;
     value.taken = true;
     if (!found) found = &value;
   }
@@ -51,92 +56,89 @@ detail::HeldValue* ArgMatches::take_first(std::uint16_t arg) {
 }
 
 std::optional<std::string_view> ArgMatches::take_text(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::text, "take_text"))) return value->text;
+  if (auto* value = take_first(typed(id, ValueType::text, "take_text"))) return value->text;
   return std::nullopt;
 }
 
 std::optional<std::string_view> ArgMatches::take_path(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::path, "take_path"))) return value->text;
+  if (auto* value = take_first(typed(id, ValueType::path, "take_path"))) return value->text;
   return std::nullopt;
 }
 
 std::optional<bool> ArgMatches::take_bool(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::boolean, "take_bool"))) return value->flag;
+  if (auto* value = take_first(typed(id, ValueType::boolean, "take_bool"))) return value->flag;
   return std::nullopt;
 }
 
 std::optional<std::uint64_t> ArgMatches::take_u64(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::u64, "take_u64"))) return value->number;
+  if (auto* value = take_first(typed(id, ValueType::u64, "take_u64"))) return value->number;
   return std::nullopt;
 }
 
 std::optional<std::uint32_t> ArgMatches::take_u32(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::u32, "take_u32"))) {
+  if (auto* value = take_first(typed(id, ValueType::u32, "take_u32"))) {
     return static_cast<std::uint32_t>(value->number);  // range checked when matched
   }
   return std::nullopt;
 }
 
 std::optional<std::int64_t> ArgMatches::take_i64(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::i64, "take_i64"))) return value->signed_number;
+  if (auto* value = take_first(typed(id, ValueType::i64, "take_i64"))) return value->signed_number;
   return std::nullopt;
 }
 
 std::optional<std::int32_t> ArgMatches::take_i32(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::i32, "take_i32"))) {
+  if (auto* value = take_first(typed(id, ValueType::i32, "take_i32"))) {
     return static_cast<std::int32_t>(value->signed_number);  // range checked when matched
   }
   return std::nullopt;
 }
 
 std::optional<double> ArgMatches::take_f64(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::f64, "take_f64"))) return value->decimal;
+  if (auto* value = take_first(typed(id, ValueType::f64, "take_f64"))) return value->decimal;
   return std::nullopt;
 }
 
 std::optional<std::size_t> ArgMatches::take_choice(std::string_view id) {
-  if (auto* value = take_first(arg_index(id, ValueType::choice, "take_choice"))) {
+  if (auto* value = take_first(typed(id, ValueType::choice, "take_choice"))) {
     return static_cast<std::size_t>(value->number);
   }
   return std::nullopt;
 }
 
 TextValues ArgMatches::take_texts(std::string_view id) {
-  const auto arg = arg_index(id, ValueType::text, "take_texts");
-  const auto& level = result_->levels_[level_];
+  const Defined arg = typed(id, ValueType::text, "take_texts");
   const detail::HeldValue* first = nullptr;
   const detail::HeldValue* last = nullptr;
   std::size_t count = 0;
-  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+  for (std::uint32_t i = arg.first_value; i < arg.end_value; ++i) {
     auto& value = result_->values_[i];
-    if (value.arg != arg || value.taken) continue;
+    if (value.arg != arg.slot || value.taken) continue;
     value.taken = true;
     if (!first) first = &value;
     last = &value + 1;
     ++count;
   }
   if (count == 0) return {};
-  return {first, last, arg, count};
+  return {first, last, arg.slot, count};
 }
 
 detail::Held ArgMatches::held(const Arg& definition) const {
-  const std::uint16_t i = defined_index(definition.id);
+  const Defined arg = defined(definition.id);
   // A handle of another command with this id may read under another type.
-  if (command().args[i] != definition) {
+  if (*arg.arg != definition) {
     mismatch(definition.id, "It was read through a handle whose definition is not the one of `" +
                                 std::string(command().name) + "`.");
   }
-  const auto& level = result_->levels_[level_];
   const detail::HeldValue* values = result_->values_.data();
-  return {values + level.first_value, values + level.end_value, i, command().args[i].id};
+  return {values + arg.first_value, values + arg.end_value, arg.slot, definition.id};
 }
 
 std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
-  const std::uint16_t arg = defined_index(id);
-  const auto& level = result_->levels_[level_];
-  for (std::uint32_t i = level.first_value; i < level.end_value; ++i) {
+  const Defined arg = defined(id);
+  for (std::uint32_t i = arg.first_value; i < arg.end_value; ++i) {
     const auto& value = result_->values_[i];
-    if (value.arg == arg && !value.taken) return value.source;
+    if (value.arg == arg.slot && !value.taken) return value.source;
   }
   return std::nullopt;
 }

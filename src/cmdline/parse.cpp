@@ -1,10 +1,13 @@
 // Matching: a left-to-right state machine over the words, one command level
 // at a time. A level is validated (required arguments, groups) and given its
-// defaults when matching leaves it, for a subcommand or at the end.
+// environment values and defaults when matching leaves it, for a subcommand or
+// at the end. A level's global arguments may still be given in a later one, so
+// what concerns them waits for the end.
 #include "ivrel/cmdline/parse.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
@@ -16,7 +19,8 @@ namespace cmdline {
 
 class Matcher {
  public:
-  Matcher(const Command& root, std::span<const std::string_view> args) : args_(args) {
+  Matcher(const Command& root, std::span<const std::string_view> args, const Environment& environment)
+      : args_(args), environment_(environment) {
     result_.program_ = program_name(args, root.name);
     enter(root);
   }
@@ -25,7 +29,7 @@ class Matcher {
     for (std::size_t i = 1; i < args_.size(); ++i) {
       if (!step(i)) return fail();
     }
-    if (!leave(/*descending=*/false)) return fail();
+    if (!leave(/*descending=*/false) || !settle_globals()) return fail();
     return std::move(result_);
   }
 
@@ -33,11 +37,15 @@ class Matcher {
   const Command& command() const noexcept { return *result_.levels_.back().command; }
   std::span<const Arg> args() const noexcept { return command().args; }
 
+  // How an argument got its value so far.
+  enum Given : std::uint8_t { not_given, typed, from_environment };
+
   void enter(const Command& command) {
-    result_.levels_.push_back({&command, static_cast<std::uint32_t>(result_.values_.size()), 0,
-                               false});
-    given_.resize(0);
-    given_.resize(command.args.size());
+    const auto first_arg = static_cast<std::uint16_t>(given_.size());
+    result_.levels_.push_back({.command = &command,
+                               .first_value = static_cast<std::uint32_t>(result_.values_.size()),
+                               .first_arg = first_arg});
+    given_.resize(first_arg + command.args.size());  // the new slots `not_given`
     next_position_ = 1;
     trailing_ = nullptr;
     passed_on_ = nullptr;
@@ -139,12 +147,12 @@ class Matcher {
   }
 
   bool flag(const Arg& arg) {
-    const auto index = index_of(arg);
+    const auto index = slot_of(arg);
     if (given_[index] && !arg.is_count()) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     any_given_ = true;
     if (given_[index]) {
-      // A count holds one value, the number of times given so far.
-      for (std::size_t v = result_.levels_.back().first_value; v < result_.values_.size(); ++v) {
+      // A count holds one value, the number of times given so far; a global one's may be in an earlier level.
+      for (std::size_t v = 0; v < result_.values_.size(); ++v) {
         if (result_.values_[v].arg == index) {
           ++result_.values_[v].number;
           break;
@@ -152,7 +160,7 @@ class Matcher {
       }
       return true;
     }
-    given_[index] = 1;
+    given_[index] = typed;
     detail::HeldValue value{};
     value.arg = index;
     if (arg.is_count()) {
@@ -165,7 +173,7 @@ class Matcher {
   }
 
   bool option(const Arg& arg, std::optional<std::string_view> inline_value, std::size_t& i) {
-    const auto index = index_of(arg);
+    const auto index = slot_of(arg);
     if (given_[index] && arg.action != Action::append) {
       return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     }
@@ -215,7 +223,7 @@ class Matcher {
 
   bool store(const Arg& arg, std::string_view text,
              ValueSource source = ValueSource::command_line) {
-    const auto index = index_of(arg);
+    const auto index = slot_of(arg);
     detail::HeldValue value{};
     value.arg = index;
     value.source = source;
@@ -225,8 +233,9 @@ class Matcher {
       const std::string reason = internal::conversion_reason(fault, arg, text);
       // A value that is no choice may be a near miss of one, which the tip names.
       std::string subject = fault == detail::ConversionFault::not_a_choice ? std::string(text) : std::string();
-      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .reason = reason},
-                       std::move(subject));
+      const std::string_view variable = source == ValueSource::environment ? arg.env : std::string_view();
+      return fail_with(ErrorKind::invalid_value,
+                       {.argument = &arg, .value = text, .reason = reason, .variable = variable}, std::move(subject));
     }
     switch (arg.value_type()) {
       case ValueType::text:
@@ -240,44 +249,88 @@ class Matcher {
       case ValueType::f64: value.decimal = converted.decimal; break;
     }
     if (source == ValueSource::command_line) {
-      given_[index] = 1;
+      given_[index] = typed;
       any_given_ = true;
+    } else if (source == ValueSource::environment) {
+      given_[index] = from_environment;
     }
     result_.values_.push_back(value);
     return true;
   }
 
-  // Validation and defaults of the current level, as matching leaves it.
+  // Which of a level's arguments a step of settling it concerns.
+  enum class Part : std::uint8_t { all, locals, globals };
+  static bool in(const Arg& arg, Part part) noexcept {
+    return part == Part::all || arg.global == (part == Part::globals);
+  }
+  static bool has_globals(const Command& cmd) noexcept {
+    return std::any_of(cmd.args.begin(), cmd.args.end(), [](const Arg& arg) { return arg.global; });
+  }
+
+  // Validation, environment values and defaults of the current level, as matching leaves it. Going
+  // down to a subcommand, what concerns global arguments waits for the end (`settle_globals`).
   bool leave(bool descending) {
     const Command& cmd = command();
     if (!descending) {
       if (cmd.help_on_missing_input && !any_given_) {
-        return set_error(ParseError(ErrorKind::display_help_on_missing_input,
-                                    render_help(cmd, path())));
+        return help(ErrorKind::display_help_on_missing_input, cmd, path(), ancestors());
       }
       if (cmd.subcommand_required) {
         const std::string shown = path();
         return fail_with(ErrorKind::missing_subcommand, {.command = &cmd, .value = shown});
       }
     }
+    if (!settle(result_.levels_.size() - 1, descending ? Part::locals : Part::all)) return false;
+    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    return true;
+  }
+
+  // The global arguments of the levels above the last, once no later word can give them. Their
+  // values join the last level's, where readers of a global argument look too.
+  bool settle_globals() {
+    for (std::size_t l = 0; l + 1 < result_.levels_.size(); ++l) {
+      if (has_globals(*result_.levels_[l].command) && !settle(l, Part::globals)) return false;
+    }
+    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    return true;
+  }
+
+  bool settle(std::size_t level, Part part) {
+    const Command& cmd = *result_.levels_[level].command;
+    const std::uint16_t first = result_.levels_[level].first_arg;
+    for (const Arg& arg : cmd.args) {
+      if (!in(arg, part) || given_[slot_of(arg)] != not_given || arg.env.empty()) continue;
+      const std::optional<std::string_view> value = environment_.find(arg.env);
+      if (!value) continue;
+      if (!text::is_valid_utf8(*value)) {
+        return fail_with(ErrorKind::invalid_value,
+                         {.argument = &arg, .value = *value, .reason = "invalid UTF-8", .variable = arg.env});
+      }
+      if (!store(arg, *value, ValueSource::environment)) return false;
+    }
     detail::SmallVector<const Arg*, 8> missing;
     for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      if (cmd.args[a].required && !given_[a]) missing.push_back(&cmd.args[a]);
+      if (in(cmd.args[a], part) && cmd.args[a].required && given_[first + a] == not_given) {
+        missing.push_back(&cmd.args[a]);
+      }
     }
     if (!missing.empty()) {
       return fail_with(ErrorKind::missing_required_argument,
                        {.missing = {missing.data(), missing.size()}});
     }
-    if (!check_relations(cmd)) return false;
-    for (const ArgGroup& group : cmd.groups) {
-      if (!check_group(cmd, group)) return false;
+    // Relations and groups may involve global arguments, so a level that has some checks them at the end.
+    if (part != Part::locals || !has_globals(cmd)) {
+      if (!check_relations(level)) return false;
+      for (const ArgGroup& group : cmd.groups) {
+        if (!check_group(level, group)) return false;
+      }
     }
-    for (const Arg& arg : cmd.args) {
-      const auto index = index_of(arg);
-      if (given_[index] || arg.is_request()) continue;
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      const Arg& arg = cmd.args[a];
+      if (!in(arg, part) || given_[first + a] != not_given || arg.is_request()) continue;
       if (arg.is_flag() || arg.is_count()) {
         detail::HeldValue value{};
-        value.arg = index;
+        value.arg = static_cast<std::uint16_t>(first + a);
         value.source = ValueSource::default_value;
         if (arg.is_count()) {
           value.number = 0;
@@ -289,31 +342,31 @@ class Matcher {
         return false;
       }
     }
-    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
     return true;
   }
 
-  // The argument of `cmd` with `id` if it was given on the command line.
-  const Arg* given_argument(const Command& cmd, std::string_view id) const noexcept {
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      if (cmd.args[a].id == id && given_[a]) return &cmd.args[a];
+  // The argument of level `level` with `id` if it was given on the command line.
+  const Arg* given_argument(std::size_t level, std::string_view id) const noexcept {
+    const auto& at = result_.levels_[level];
+    for (std::size_t a = 0; a < at.command->args.size(); ++a) {
+      if (at.command->args[a].id == id && given_[at.first_arg + a] == typed) return &at.command->args[a];
     }
     return nullptr;
   }
 
-  // conflicts_with and needs, between the arguments given on the command line.
-  bool check_relations(const Command& cmd) {
+  // conflicts_with and needs, between the arguments of a level given on the command line.
+  bool check_relations(std::size_t level) {
+    const Command& cmd = *result_.levels_[level].command;
     detail::SmallVector<const Arg*, 8> missing;
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      if (!given_[a]) continue;
-      const Arg& arg = cmd.args[a];
+    for (const Arg& arg : cmd.args) {
+      if (given_argument(level, arg.id) != &arg) continue;
       for (const std::string_view id : arg.conflicts_with) {
-        if (const Arg* other = given_argument(cmd, id)) {
+        if (const Arg* other = given_argument(level, id)) {
           return fail_with(ErrorKind::argument_conflict, {.argument = &arg, .other = other});
         }
       }
       for (const std::string_view id : arg.needs) {
-        if (given_argument(cmd, id)) continue;
+        if (given_argument(level, id)) continue;
         for (const Arg& needed : cmd.args) {
           const bool listed = std::find(missing.begin(), missing.end(), &needed) != missing.end();
           if (needed.id == id && !listed) missing.push_back(&needed);
@@ -326,16 +379,16 @@ class Matcher {
     return true;
   }
 
-  bool check_group(const Command& cmd, const ArgGroup& group) {
+  bool check_group(std::size_t level, const ArgGroup& group) {
+    const Command& cmd = *result_.levels_[level].command;
     const Arg* first = nullptr;
     for (const std::string_view member : group.members) {
-      for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-        if (cmd.args[a].id != member || !given_[a]) continue;
-        if (first && !group.multiple) {
-          return fail_with(ErrorKind::argument_conflict, {.argument = first, .other = &cmd.args[a]});
-        }
-        if (!first) first = &cmd.args[a];
+      const Arg* given = given_argument(level, member);
+      if (!given) continue;
+      if (first && !group.multiple) {
+        return fail_with(ErrorKind::argument_conflict, {.argument = first, .other = given});
       }
+      if (!first) first = given;
     }
     if (group.required && !first) {
       return fail_with(ErrorKind::missing_required_argument, {.command = &cmd, .group = &group});
@@ -346,22 +399,51 @@ class Matcher {
   bool help_subcommand(std::size_t from) {
     const Command* target = &command();
     std::string shown_path = path();
+    std::vector<const Command*> above = ancestors();
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!text::is_valid_utf8(args_[j])) return fail_with(ErrorKind::invalid_utf8, {.position = j});
       const Command* sub = find_subcommand(*target, args_[j]);
       if (!sub) {
-        auto error = ParseError(ErrorKind::invalid_subcommand, ErrorFacts{.value = args_[j]})
-                         .with_context(*target, shown_path)
-                         .with_subject(std::string(args_[j]));
-        error_ = std::move(error);
+        error_ = ParseError(ErrorKind::invalid_subcommand, ErrorFacts{.value = args_[j]})
+                     .with_context(*target, shown_path)
+                     .with_help_scope(std::move(above))
+                     .with_subject(std::string(args_[j]));
         return false;
       }
+      above.push_back(target);
       target = sub;
       shown_path += ' ';
       shown_path += sub->name;
     }
-    error_ = ParseError(ErrorKind::display_help, render_help(*target, shown_path))
-                 .with_context(*target, shown_path);
+    return help(ErrorKind::display_help, *target, std::move(shown_path), std::move(above));
+  }
+
+  // The commands above the current one, the root first.
+  std::vector<const Command*> ancestors() const {
+    std::vector<const Command*> out;
+    for (std::size_t l = 0; l + 1 < result_.levels_.size(); ++l) out.push_back(result_.levels_[l].command);
+    return out;
+  }
+
+  // The help of `target` shown under `shown`, below the commands `above`, the root first.
+  bool help(ErrorKind kind, const Command& target, std::string shown, std::vector<const Command*> above) {
+    // The values its help shows, copied, so that the error needs neither the parse nor its environment.
+    std::vector<std::string> values;
+    const auto note = [&](const Arg& arg) {
+      if (arg.env.empty() || arg.hide_env_value) return;
+      if (const auto value = environment_.find(arg.env)) values.push_back(std::string(arg.env) + "=" + std::string(*value));
+    };
+    for (const Arg& arg : target.args) note(arg);
+    for (const Command* command : above) {
+      for (const Arg& arg : command->args) {
+        if (arg.global) note(arg);
+      }
+    }
+    Environment variables(std::move(values));
+    std::string text = render_help(target, shown, plain_styles, {.ancestors = above, .environment = &variables});
+    error_ = ParseError(kind, std::move(text))
+                 .with_context(target, std::move(shown))
+                 .with_help_scope(std::move(above), std::move(variables));
     return false;
   }
 
@@ -369,14 +451,20 @@ class Matcher {
     if (arg.action == Action::version) {
       return set_error(ParseError(ErrorKind::display_version, render_version(command())));
     }
-    return set_error(ParseError(ErrorKind::display_help, render_help(command(), path())));
+    return help(ErrorKind::display_help, command(), path(), ancestors());
   }
 
-  // The first match, declared entries before built-in ones.
+  // The first match: declared entries, built-in ones, then the global arguments of the commands
+  // above, the nearest first.
   template <class Matches>
   const Arg* find_argument(Matches matches) const {
     for (const Arg& candidate : arguments(command())) {
       if (matches(candidate)) return &candidate;
+    }
+    for (std::size_t l = result_.levels_.size() - 1; l-- > 0;) {
+      for (const Arg& candidate : result_.levels_[l].command->args) {
+        if (candidate.global && matches(candidate)) return &candidate;
+      }
     }
     return nullptr;
   }
@@ -398,8 +486,16 @@ class Matcher {
     return false;
   }
 
-  std::uint16_t index_of(const Arg& arg) const noexcept {
-    return static_cast<std::uint16_t>(&arg - args().data());
+  // The slot of a declared argument of a level on the path: the key of `given_` and of held values.
+  std::uint16_t slot_of(const Arg& arg) const noexcept {
+    for (std::size_t l = result_.levels_.size(); l-- > 0;) {
+      const auto& level = result_.levels_[l];
+      const std::span<const Arg> declared = level.command->args;
+      if (&arg >= declared.data() && &arg < declared.data() + declared.size()) {
+        return static_cast<std::uint16_t>(level.first_arg + (&arg - declared.data()));
+      }
+    }
+    return 0;  // unreachable: matching only finds declared arguments of the path
   }
 
   std::string path() const { return result_.path(result_.levels_.size() - 1); }
@@ -409,15 +505,19 @@ class Matcher {
   }
 
   bool set_error(ParseError error, std::string subject = {}) {
-    error_ = std::move(error).with_context(command(), path()).with_subject(std::move(subject));
+    error_ = std::move(error)
+                 .with_context(command(), path())
+                 .with_help_scope(ancestors())
+                 .with_subject(std::move(subject));
     return false;
   }
 
   ParseError fail() { return std::move(*error_); }
 
   std::span<const std::string_view> args_;
+  const Environment& environment_;
   ParseResult result_;
-  detail::SmallVector<std::uint8_t, 32> given_;  // per argument of the current level
+  detail::SmallVector<std::uint8_t, 32> given_;  // a `Given` per slot: every argument of the levels entered
   std::uint16_t next_position_ = 1;
   const Arg* trailing_ = nullptr;  // the trailing list once it has started
   const Arg* passed_on_ = nullptr;  // the level's list that takes a command line to pass on
@@ -427,10 +527,18 @@ class Matcher {
 };
 
 Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args) {
-  return Matcher(root, args).run();
+  const Environment none;
+  return Matcher(root, args, none).run();
 }
 
-Result<ParseResult> parse(const Command& root, const CommandLine& line) { return parse(root, line.args()); }
+Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+                          const Environment& environment) {
+  return Matcher(root, args, environment).run();
+}
+
+Result<ParseResult> parse(const Command& root, const CommandLine& line) {
+  return parse(root, line.args(), line.environment());
+}
 
 std::string_view program_name(std::span<const std::string_view> args,
                               std::string_view fallback) noexcept {

@@ -49,7 +49,7 @@ void append_arg_display(std::string& out, const Arg& arg) {
   }
 }
 
-std::string described(const Arg& arg) {
+std::string described(const Arg& arg, const Environment* environment) {
   std::string text(arg.help);
   const auto bracket = [&text](std::string_view label, std::string_view value) {
     if (!text.empty()) text += ' ';
@@ -59,6 +59,16 @@ std::string described(const Arg& arg) {
     text += value;
     text += ']';
   };
+  if (!arg.env.empty()) {
+    // The value only where an environment was read and it is no secret; shown safely, whatever it holds.
+    std::string variable(arg.env);
+    if (environment != nullptr && !arg.hide_env_value) {
+      variable += '=';
+      if (const auto value = environment->find(arg.env)) text::append_shown(variable, *value);
+    }
+    if (!text.empty()) text += ' ';
+    text += "[env: " + variable + "]";
+  }
   if (arg.has_default) bracket("default", arg.default_value);
   if (arg.value_type() == ValueType::choice) bracket("possible values", choice_list(arg));
   if (arg.has_range) bracket("range", range_text(arg));
@@ -141,10 +151,13 @@ std::string styled(std::string_view style, std::string_view reset, std::string_v
   return out;
 }
 
-std::string usage_line(const Command& command, std::string_view path) {
+std::string usage_line(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
   // The path starts with the program's name, which is whatever item 0 was.
   std::string out = text::shown(path);
-  if (has_options(command)) out += " [OPTIONS]";
+  const bool takes_global = std::any_of(ancestors.begin(), ancestors.end(), [](const Command* above) {
+    return std::any_of(above->args.begin(), above->args.end(), [](const Arg& arg) { return arg.global; });
+  });
+  if (has_options(command) || takes_global) out += " [OPTIONS]";
   std::vector<const Arg*> positionals;
   for (const Arg& arg : command.args) {
     if (arg.is_positional()) positionals.push_back(&arg);

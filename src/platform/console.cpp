@@ -13,11 +13,15 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+
+#include <cwchar>
 #else
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+extern char** environ;
 #endif
 
 namespace platform {
@@ -88,6 +92,17 @@ std::vector<std::string> arguments(int argc, char** argv) {
   return out;
 }
 
+std::vector<std::string> environment() {
+  std::vector<std::string> out;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return out;
+  for (const wchar_t* entry = block; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+    out.push_back(to_utf8(reinterpret_cast<const char16_t*>(entry)));
+  }
+  FreeEnvironmentStringsW(block);
+  return out;
+}
+
 bool write(Stream stream, std::string_view text) {
   // Whatever the C runtime buffered must come first.
   std::fflush(stream == Stream::out ? stdout : stderr);
@@ -147,6 +162,12 @@ bool enable_colour_sequences(Stream stream) {
 #else
 
 std::vector<std::string> arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::vector<std::string> environment() {
+  std::vector<std::string> out;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) out.emplace_back(*entry);
+  return out;
+}
 
 std::error_code reserve_standard_streams() {
   for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {

@@ -3,11 +3,13 @@
 // and not from each other, so that each is spelled one way.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/environment.h"
 
 namespace cmdline::internal {
 
@@ -42,8 +44,9 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
   return out;
 }
 
-/// An argument's line in help and manual pages: its help text, then its default.
-[[nodiscard]] std::string described(const Arg& arg);
+/// An argument's line in help and manual pages: its help text, then its variable, default, possible values
+/// and range. The variable's value is shown where `environment` is given: "[env: ROOT=/srv]", "[env: ROOT=]".
+[[nodiscard]] std::string described(const Arg& arg, const Environment* environment = nullptr);
 
 /// Why `text` does not convert under `arg`'s type: "only decimal digits are allowed", "0 is not in 1..=64".
 [[nodiscard]] std::string conversion_reason(detail::ConversionFault fault, const Arg& arg, std::string_view text);
@@ -62,7 +65,9 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// `text` between `style` and `reset`; as it is where there are no styles.
 [[nodiscard]] std::string styled(std::string_view style, std::string_view reset, std::string_view text);
 
-/// "PATH [OPTIONS] <ID> [COMMAND]": the command's usage line after its path as messages show it.
-[[nodiscard]] std::string usage_line(const Command& command, std::string_view path);
+/// "PATH [OPTIONS] <ID> [COMMAND]": the command's usage line after its path as messages show it. The global
+/// arguments of `ancestors`, the commands above it, are options it takes too.
+[[nodiscard]] std::string usage_line(const Command& command, std::string_view path,
+                                     std::span<const Command* const> ancestors = {});
 
 }  // namespace cmdline::internal

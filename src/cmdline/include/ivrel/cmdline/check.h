@@ -100,7 +100,14 @@ namespace cmdline {
   /* `passed_on` on anything but a trailing list. */                                                \
   X(passed_on_without_trailing_list)                                                                \
   /* A `conflicts_with` or `needs` id naming no other argument of the command. */                   \
-  X(unknown_related_argument)
+  X(unknown_related_argument)                                                                       \
+  /* `global` on a positional: only options reach down into subcommands. */                          \
+  X(global_positional)                                                                              \
+  /* An argument below a global one (a built-in too) with its id, long or short name: one of the */ \
+  /* two could never be given or read. */                                                           \
+  X(global_clash)                                                                                   \
+  /* A variable on an argument that takes no value: matching never reads it. */                     \
+  X(env_without_value)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -113,9 +120,10 @@ enum class ProblemKind : std::uint8_t {
 /// - subject: the argument id, subcommand name or group id at fault;
 /// - name: the clashing id, long name, short name (one character) or word;
 ///   the default (also one without `has_default`); the group member; the built-in's long or short name or word;
+///   for a clash with a global argument, "--" or "-" for `arg`'s long or short name, else the id;
 /// - other: the earlier argument or subcommand it clashes with, the positional
-///   a list leaves unreachable, the built-in option hidden; empty when a
-///   subcommand repeats its own word;
+///   a list leaves unreachable, the built-in option hidden, the global argument
+///   clashed with; empty when a subcommand repeats its own word;
 /// - position, positionals: the index at fault and, for a gap, how many
 ///   positionals the command has;
 /// - type: the type a default does not convert under, or a flag's type.
@@ -240,6 +248,41 @@ constexpr void check_names(const CommandPath& where, std::span<const Arg> args, 
   }
 }
 
+// The arguments of `where`, built-in ones included, against the global ones of every command above.
+template <class Visit>
+constexpr void check_global_clashes(const CommandPath& where, Visit& visit) {
+  for (const CommandPath* above = where.parent(); above != nullptr; above = above->parent()) {
+    for (const Arg& global : above->command().args) {
+      if (!global.global) continue;
+      const auto clash = [&](const Arg& arg, std::string_view name) {
+        visit(where, {.kind = ProblemKind::global_clash, .arg = &arg, .subject = arg.id, .name = name,
+                      .other = global.id});
+      };
+      for (const Arg& arg : where.command().args) {
+        if (!arg.long_name.empty() && arg.long_name == global.long_name) {
+          clash(arg, "--");
+        } else if (arg.short_name != '\0' && arg.short_name == global.short_name) {
+          clash(arg, "-");
+        } else if (arg.id == global.id) {
+          clash(arg, arg.id);
+        }
+      }
+      // A built-in the command above lacks: `-V` where only the command below has a version.
+      const auto above_builtins = builtin_arguments(above->command());
+      for (const Arg& builtin : builtin_arguments(where.command())) {
+        bool shared = false;
+        for (const Arg& other : above_builtins) shared = shared || other.id == builtin.id;
+        if (shared) continue;
+        if (builtin.long_name == global.long_name) {
+          clash(builtin, "--");
+        } else if (builtin.short_name == global.short_name) {
+          clash(builtin, "-");
+        }
+      }
+    }
+  }
+}
+
 template <class Visit>
 constexpr void check_position(const CommandPath& where, std::span<const Arg> args, std::size_t j,
                               std::uint16_t positionals, Visit& visit) {
@@ -334,6 +377,10 @@ constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit
     visit(where, {.kind = ProblemKind::positional_with_option_name, .subject = arg.id,
                   .name = arg.long_name.empty() ? std::string_view(&arg.short_name, 1) : arg.long_name});
   }
+  if (arg.global && arg.is_positional()) visit(where, {.kind = ProblemKind::global_positional, .subject = arg.id});
+  if (!arg.env.empty() && !arg.takes_value()) {
+    visit(where, {.kind = ProblemKind::env_without_value, .subject = arg.id, .name = arg.env});
+  }
   if (arg.passed_on && !(arg.is_positional() && arg.multiple && arg.trailing)) {
     visit(where, {.kind = ProblemKind::passed_on_without_trailing_list, .subject = arg.id});
   }
@@ -399,6 +446,7 @@ constexpr void check_command(const CommandPath& where, Visit& visit) {
     check_default(where, args[j], visit);
     check_form(where, args[j], visit);
   }
+  check_global_clashes(where, visit);
   check_groups(where, visit);
   check_subcommand_names(where, visit);
   for (const Command& sub : where.command().subcommands) {

@@ -89,6 +89,14 @@ struct Arg {
   bool has_range = false;
   std::int64_t range_min = 0;
   std::int64_t range_max = 0;
+  /// An option only: also accepted after any of its command's subcommands, at any depth, and read
+  /// from the matches of any of them; each subcommand's help lists it.
+  bool global = false;
+  /// The environment variable that gives the value when the command line does not; empty for none.
+  /// It comes before the default; help shows "[env: NAME=value]".
+  std::string_view env{};
+  /// Help shows the variable without its value, "[env: NAME]", as for a secret.
+  bool hide_env_value = false;
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
@@ -123,7 +131,8 @@ struct Arg {
            a.choices.data() == b.choices.data() && a.choices.size() == b.choices.size() &&
            a.conflicts_with.data() == b.conflicts_with.data() && a.conflicts_with.size() == b.conflicts_with.size() &&
            a.needs.data() == b.needs.data() && a.needs.size() == b.needs.size() &&
-           a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max;
+           a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max &&
+           a.global == b.global && a.env == b.env && a.hide_env_value == b.hide_env_value;
   }
 };
 

@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/environment.h"
 #include "ivrel/cmdline/style.h"
 
 namespace cmdline {
@@ -75,12 +77,18 @@ struct ErrorFacts {
   std::string_view value{};   ///< the word or value typed; for a result, the name or identifier
   std::string_view reason{};  ///< why the value does not convert
   std::size_t position = 0;   ///< the index of the word that is not valid UTF-8
+  std::string_view variable{};  ///< the environment variable an invalid value came from
 };
 
 /// The command an error is attached to, for rendering its usage line.
 struct ErrorContext {
   const Command* command = nullptr;  ///< points into constant definitions
   std::string path;                  ///< program name and command names, e.g. "ivrel live"
+  /// The commands above `command`, the root first, whose global arguments it takes: its usage line
+  /// and help show them. Set by matching.
+  std::vector<const Command*> ancestors{};
+  /// A help request only: the variables its help shows, copied.
+  Environment environment{};
 };
 
 /// A parse failure.
@@ -104,6 +112,8 @@ class ParseError {
   /// Attaches the command the error concerns (replacing any earlier one).
   ParseError& with_context(const Command& command, std::string path) &;
   ParseError&& with_context(const Command& command, std::string path) &&;
+  /// What the command's usage and help show beyond its own definition (help.h's `HelpScope`).
+  ParseError&& with_help_scope(std::vector<const Command*> ancestors, Environment environment = {}) &&;
   /// Records the word the user typed, from which a tip may be offered.
   ParseError&& with_subject(std::string subject) &&;
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }

@@ -182,6 +182,25 @@ class TypedArg {
     return out;
   }
 
+  /// Options only: also accepted after any subcommand of its command, read from any of their
+  /// matches, and listed in each of their help texts.
+  [[nodiscard]] constexpr TypedArg global() const {
+    if (arg_.is_positional()) throw std::logic_error("a positional cannot be global");
+    TypedArg out = *this;
+    out.arg_.global = true;
+    return out;
+  }
+  /// Takes its value from the environment variable `name` when the command line gives none, before
+  /// any default. `hide_value` keeps the variable's value out of help, as for a secret.
+  [[nodiscard]] constexpr TypedArg env(std::string_view name, bool hide_value = false) const {
+    if (name.empty()) throw std::logic_error("an environment variable needs a name");
+    if (!arg_.takes_value()) throw std::logic_error("only an argument that takes a value reads one from the environment");
+    TypedArg out = *this;
+    out.arg_.env = name;
+    out.arg_.hide_env_value = hide_value;
+    return out;
+  }
+
   /// Must be given: read without `optional`; a list needs one value at least.
   [[nodiscard]] constexpr auto required() const noexcept
     requires(detail::is_optional<R> || detail::is_vector<R>)

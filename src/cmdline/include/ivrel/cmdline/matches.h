@@ -30,12 +30,12 @@ class AccessMismatch : public std::logic_error {
 };
 
 /// Where a held value came from.
-enum class ValueSource : std::uint8_t { default_value, command_line };
+enum class ValueSource : std::uint8_t { default_value, command_line, environment };
 
 namespace detail {
 
 struct HeldValue {
-  std::uint16_t arg = 0;  // index into the command's args
+  std::uint16_t arg = 0;  // the argument's slot: its level's `first_arg` plus its index in the command's args
   ValueSource source = ValueSource::command_line;
   bool taken = false;
   union {
@@ -50,7 +50,8 @@ struct HeldValue {
 struct Level {
   const Command* command = nullptr;
   std::uint32_t first_value = 0;  // this level's values: [first_value, end_value)
-  std::uint32_t end_value = 0;
+  std::uint32_t end_value = 0;    // a global argument's values may also follow, in a later level's
+  std::uint16_t first_arg = 0;    // the slot of the command's first argument; slots are unique on the path
   bool subcommand_taken = false;
 };
 
@@ -213,6 +214,13 @@ class ArgMatches {
 
   /// Where the value under `id` came from; none when nothing is held. Does not take it.
   [[nodiscard]] std::optional<ValueSource> source(std::string_view id) const;
+  /// Where the value of `form`'s argument came from (the first one, for a list); none when it has
+  /// none. Like `get`, it sees what matching found, whatever `take_*` took.
+  template <class R>
+  [[nodiscard]] std::optional<ValueSource> source(const TypedArg<R>& form) const {
+    if (const detail::HeldValue* value = held(form.arg()).front()) return value->source;
+    return std::nullopt;
+  }
 
   /// The name of the matched subcommand, without taking it; none when there is none.
   [[nodiscard]] std::optional<std::string_view> subcommand_name() const noexcept;
@@ -227,10 +235,17 @@ class ArgMatches {
   friend class ParseResult;
   ArgMatches(ParseResult& result, std::size_t level) : result_(&result), level_(level) {}
 
-  /// The place of the argument `id` in this command's definition; an undefined one is an access mismatch.
-  std::uint16_t defined_index(std::string_view id) const;
-  std::uint16_t arg_index(std::string_view id, ValueType type, const char* access) const;
-  detail::HeldValue* take_first(std::uint16_t arg);
+  // An argument this command reads: one of its own, or a global one of a command above it.
+  struct Defined {
+    const Arg* arg = nullptr;
+    std::uint16_t slot = 0;
+    std::uint32_t first_value = 0;  // where its values may be: [first_value, end_value)
+    std::uint32_t end_value = 0;
+  };
+  /// The argument `id` as this command reads it; an undefined one is an access mismatch.
+  Defined defined(std::string_view id) const;
+  Defined typed(std::string_view id, ValueType type, const char* access) const;
+  detail::HeldValue* take_first(const Defined& arg);
   detail::Held held(const Arg& definition) const;
 
   ParseResult* result_;

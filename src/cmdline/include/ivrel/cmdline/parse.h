@@ -15,6 +15,7 @@
 
 #include "ivrel/cmdline/command_line.h"
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/environment.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/result.h"
@@ -22,9 +23,18 @@
 namespace cmdline {
 
 /// Matches `args` (item 0 the program) against `root`. The result refers to
-/// the texts of `args` and to `root`, which must outlive it.
+/// the texts of `args` and to `root`, which must outlive it. No environment
+/// variable is read.
 Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args);
-/// Matches the process's command line; the result refers to `line`, which must outlive it.
+/// Matches `args`, taking the value of an argument that is not given and names a variable
+/// (`Arg::env`) from `environment`, which must outlive the result too.
+Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+                          const Environment& environment);
+/// A temporary environment would be gone before its result is read.
+Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+                          const Environment&& environment) = delete;
+/// Matches the process's command line with the environment it came with; the result refers to
+/// `line`, which must outlive it.
 Result<ParseResult> parse(const Command& root, const CommandLine& line);
 /// A temporary line would be gone before its result is read.
 Result<ParseResult> parse(const Command& root, const CommandLine&& line) = delete;

@@ -21,6 +21,10 @@ enum class Stream { out, err };
 /// reading a mangled text.
 [[nodiscard]] std::vector<std::string> arguments(int argc, char** argv);
 
+/// The process's environment as "NAME=VALUE" texts in UTF-8, read from the UTF-16 block on Windows
+/// (a lone surrogate becomes bytes that are not valid UTF-8, as for `arguments`).
+[[nodiscard]] std::vector<std::string> environment();
+
 /// Opens the null device onto each closed descriptor of standard input, output and error, so that no file
 /// opened later takes its place. It is opened the other way round (input for writing, outputs for reading),
 /// so the stream still fails as a closed one does. Nothing to do on Windows, where output goes through the
