@@ -3,7 +3,7 @@
 // unquoted, into FOLDER (the layout of an installed share folder), the
 // names that completing `hostile ` must offer into FOLDER/offered.txt, and the
 // values that completing `hostile --mode ` must offer into
-// FOLDER/offered_values.txt.
+// FOLDER/offered_values.txt (also below, where --mode is global).
 //
 //   share_hostile FOLDER
 //
@@ -46,6 +46,7 @@ constexpr Arg run_args[] = {
 };
 constexpr Command commands[] = {
     {.name = "run", .about = "Runs a command", .args = run_args},
+    {.name = "plain", .about = "Takes the global --mode"},
     {.name = "$(touch pwned-name)", .about = ".so /etc/passwd", .aliases = aliases, .args = odd_args},
     {.name = "it's", .about = "'\\\" a comment? no"},
     {.name = "a b", .about = "back\\slash \\fB not bold"},
@@ -63,7 +64,7 @@ constexpr Command commands[] = {
 constexpr std::string_view not_interactive[] = {"interactive"};
 constexpr Arg root_args[] = {
     {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice,
-     .help = "$(touch pwned-mode)", .choices = modes},
+     .help = "$(touch pwned-mode)", .choices = modes, .global = true},
     {.id = "yes", .long_name = "yes", .action = Action::set_true, .conflicts_with = not_interactive},
     {.id = "interactive", .long_name = "interactive", .action = Action::set_true},
 };
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
   std::string values;
   for (const cmdline::Choice& mode : modes) values += std::string(mode.name) + '\n';
   return ok && write(folder / "offered.txt", offered) && write(folder / "offered_values.txt", values) &&
-                 write(folder / "offered_nothing.txt", "") && write(folder / "offered_yes.txt", "--yes\n")
+                 write(folder / "offered_nothing.txt", "") && write(folder / "offered_yes.txt", "--yes\n") &&
+                 write(folder / "offered_mode.txt", "--mode\n")
              ? 0
              : 1;
 }

@@ -74,12 +74,14 @@ std::string value_kind(const Arg& arg, std::size_t at) {
 }
 
 // Depth first, so that node 0 is the root; every subcommand gets a node, hidden ones too,
-// since a hidden command typed in full completes its own options.
-std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
+// since a hidden command typed in full completes its own options, and the global ones of the
+// commands above it (`ancestors`), which follow its own in the numbering.
+std::size_t flatten(const Command& command, std::vector<const Command*>& ancestors, std::vector<Node>& nodes) {
   const std::size_t id = nodes.size();
   nodes.emplace_back();
   std::size_t at = 0;
-  for (const Arg& arg : arguments(command)) {
+  for (const Arg* taken : internal::arguments_taken(command, ancestors)) {
+    const Arg& arg = *taken;
     if (arg.takes_value() && arg.value_type() == ValueType::choice) nodes[id].choices.emplace_back(at, &arg);
     if (arg.is_positional()) {
       nodes[id].positionals.push_back(
@@ -99,19 +101,22 @@ std::size_t flatten(const Command& command, std::vector<Node>& nodes) {
     }
     ++at;
   }
+  ancestors.push_back(&command);
   for (const Command& sub : subcommands(command)) {
     std::string target(kHelpTarget);
-    if (&sub != &help_command) target = std::to_string(flatten(sub, nodes));
+    if (&sub != &help_command) target = std::to_string(flatten(sub, ancestors, nodes));
     nodes[id].words.emplace_back(sub.name, target);
     for (const std::string_view alias : sub.aliases) nodes[id].words.emplace_back(alias, target);
     if (!sub.hidden) nodes[id].shown.emplace_back(sub.name, sub.about);
   }
+  ancestors.pop_back();
   return id;
 }
 
 std::vector<Node> flattened(const Command& root) {
   std::vector<Node> nodes;
-  flatten(root, nodes);
+  std::vector<const Command*> ancestors;
+  flatten(root, ancestors, nodes);
   return nodes;
 }
 

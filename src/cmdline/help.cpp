@@ -84,14 +84,7 @@ std::string render_help(const Command& command, std::string_view path, const Sty
     entry.right = internal::described(arg, scope.environment);
     options.push_back(std::move(entry));
   };
-  // Its own arguments, those it takes from the commands above, then the built-in ones.
-  for (const Arg& arg : command.args) add(arg);
-  for (const Command* above : scope.ancestors) {
-    for (const Arg& arg : above->args) {
-      if (arg.global) add(arg);
-    }
-  }
-  for (const Arg& arg : builtin_arguments(command)) add(arg);
+  for (const Arg* arg : internal::arguments_taken(command, scope.ancestors)) add(*arg);
   append_section(out, "Arguments", positionals, styles);
   append_section(out, "Options", options, styles);
   return out;

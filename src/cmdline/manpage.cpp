@@ -125,7 +125,7 @@ std::string option_tag(const Arg& arg) {
 }
 
 void add_page(const Command& command, const std::string& path, const std::string& name,
-              const std::string& parent, const Context& context) {
+              const std::string& parent, std::vector<const Command*> ancestors, const Context& context) {
   std::string out = ".TH ";
   std::string title = name;
   for (char& c : title) {
@@ -139,7 +139,7 @@ void add_page(const Command& command, const std::string& path, const std::string
   out += line(roff(name, true) + (command.about.empty() ? "" : " \\- " + roff(command.about)));
 
   // The usage line begins with the path as messages show it.
-  const std::string usage = render_usage(command, path);
+  const std::string usage = render_usage(command, path, ancestors);
   const std::string shown_path = text::shown(path);
   out += ".SH SYNOPSIS\n";
   if (usage.starts_with(shown_path)) {
@@ -152,7 +152,8 @@ void add_page(const Command& command, const std::string& path, const std::string
 
   std::string options;
   std::string positionals;
-  for (const Arg& arg : arguments(command)) {
+  for (const Arg* taken : internal::arguments_taken(command, ancestors)) {
+    const Arg& arg = *taken;
     std::string tag;
     if (arg.is_positional()) {
       internal::append_arg_display(tag, arg);
@@ -203,10 +204,11 @@ void add_page(const Command& command, const std::string& path, const std::string
   }
   context.pages->push_back({name, std::move(out)});
 
+  ancestors.push_back(&command);
   for (const Command& sub : command.subcommands) {
     if (!has_page(sub)) continue;
     add_page(sub, path + ' ' + std::string(sub.name), page_name(name + '-' + std::string(sub.name)), name,
-             context);
+             ancestors, context);
   }
 }
 
@@ -220,7 +222,7 @@ std::vector<ManPage> render_manpages(const Command& root, const ManualInfo& info
       .date = info.date,
       .pages = &pages,
   };
-  add_page(root, context.program, page_name(context.program), {}, context);
+  add_page(root, context.program, page_name(context.program), {}, {}, context);
   return pages;
 }
 

@@ -151,6 +151,18 @@ std::string styled(std::string_view style, std::string_view reset, std::string_v
   return out;
 }
 
+std::vector<const Arg*> arguments_taken(const Command& command, std::span<const Command* const> ancestors) {
+  std::vector<const Arg*> out;
+  for (const Arg& arg : command.args) out.push_back(&arg);
+  for (const Command* above : ancestors) {
+    for (const Arg& arg : above->args) {
+      if (arg.global) out.push_back(&arg);
+    }
+  }
+  for (const Arg& arg : builtin_arguments(command)) out.push_back(&arg);
+  return out;
+}
+
 std::string usage_line(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
   // The path starts with the program's name, which is whatever item 0 was.
   std::string out = text::shown(path);

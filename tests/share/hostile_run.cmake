@@ -60,7 +60,8 @@ function(expect_offered line out expected_file)
 endfunction()
 
 foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "hostile --mode " "hostile run ls -"
-                      "hostile --y" "hostile --interactive --y" "hostile --yes --i")
+                      "hostile --y" "hostile --interactive --y" "hostile --yes --i" "hostile plain --mode "
+                      "hostile plain --m")
   complete("${line}" ${WORK_DIR}/run out)
   file(GLOB_RECURSE ran ${WORK_DIR}/pwned* ${SHARE}/pwned* ${SHARE}/*/pwned*)
   if(ran)
@@ -68,6 +69,8 @@ foreach(line IN ITEMS "hostile " "hostile it" "hostile \$(touch pwned-name) -" "
   endif()
   if(line STREQUAL "hostile ")
     expect_offered("${line}" "${out}" ${SHARE}/offered.txt)
+  elseif(line STREQUAL "hostile plain --m")
+    expect_offered("${line}" "${out}" ${SHARE}/offered_mode.txt)
   elseif(line MATCHES "--mode $")
     expect_offered("${line}" "${out}" ${SHARE}/offered_values.txt)
   elseif(line MATCHES "^hostile run|^hostile --[a-z]+ --")

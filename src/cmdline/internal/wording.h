@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
@@ -64,6 +65,11 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 
 /// `text` between `style` and `reset`; as it is where there are no styles.
 [[nodiscard]] std::string styled(std::string_view style, std::string_view reset, std::string_view text);
+
+/// Every argument `command` takes, in the order help lists them: its own, the global arguments of
+/// `ancestors` (the commands above it, the root first), then the built-in ones.
+[[nodiscard]] std::vector<const Arg*> arguments_taken(const Command& command,
+                                                      std::span<const Command* const> ancestors);
 
 /// "PATH [OPTIONS] <ID> [COMMAND]": the command's usage line after its path as messages show it. The global
 /// arguments of `ancestors`, the commands above it, are options it takes too.
