@@ -189,7 +189,7 @@ TEST(Binding, ErrorsRenderWithTheRootAttached) {
 
 TEST(Binding, AParseResultIsBoundOnlyOnce) {
   const std::string_view words[] = {"ivrel", "ring", "target"};
-  auto parsed = cmdline::parse(cli::root_command(), words);
+  auto parsed = cmdline::parse(cli::root_tree(), words);
   ASSERT_TRUE(parsed);
   const auto first = cli::bind_commands(parsed->root());
   ASSERT_TRUE(first);
@@ -239,24 +239,24 @@ constexpr Command mismatched_setup_root{.name = "ivrel", .subcommands = mismatch
 constexpr Command mismatched_root{.name = "ivrel", .subcommands = mismatched_commands};
 constexpr Command unknown_mode_root{.name = "ivrel", .subcommands = unknown_mode_commands};
 // They disagree with the records, not with the parser.
-static_assert(cmdline::is_well_formed(mismatched_setup_root));
-static_assert(cmdline::is_well_formed(mismatched_root));
-static_assert(cmdline::is_well_formed(unknown_mode_root));
+constexpr cmdline::CheckedTree kMismatchedSetup = cmdline::checked<mismatched_setup_root>;
+constexpr cmdline::CheckedTree kMismatched = cmdline::checked<mismatched_root>;
+constexpr cmdline::CheckedTree kUnknownMode = cmdline::checked<unknown_mode_root>;
 
 struct MismatchCase {
-  const Command* root;
+  const cmdline::CheckedTree* root;
   Argv argv;
   std::string_view id;
 };
 
 constexpr MismatchCase kMismatches[] = {
-    {&mismatched_setup_root, {"ivrel", "setup", "5"}, "id"},       // wrong type
-    {&unknown_mode_root, {"ivrel", "setup", "x"}, "mode"},         // identifier not defined
-    {&mismatched_root, {"ivrel", "stop"}, "id"},                   // identifier not defined
-    {&mismatched_root, {"ivrel", "doctor", "--fix", "yes"}, "fix"},
-    {&mismatched_root, {"ivrel", "new-alarm", "s", "t", "--message-file", "f"}, "message_file"},
-    {&mismatched_root, {"ivrel", "_psyche-wrapper", "s", "1", "2", "n"}, "gen"},
-    {&mismatched_root, {"ivrel", "live", "context-save", "s", "1"}, "summary"},
+    {&kMismatchedSetup, {"ivrel", "setup", "5"}, "id"},       // wrong type
+    {&kUnknownMode, {"ivrel", "setup", "x"}, "mode"},         // identifier not defined
+    {&kMismatched, {"ivrel", "stop"}, "id"},                   // identifier not defined
+    {&kMismatched, {"ivrel", "doctor", "--fix", "yes"}, "fix"},
+    {&kMismatched, {"ivrel", "new-alarm", "s", "t", "--message-file", "f"}, "message_file"},
+    {&kMismatched, {"ivrel", "_psyche-wrapper", "s", "1", "2", "n"}, "gen"},
+    {&kMismatched, {"ivrel", "live", "context-save", "s", "1"}, "summary"},
 };
 
 TEST(Binding, ReadingUnderAnotherTypeOrUndefinedIdentifierAborts) {

@@ -92,6 +92,20 @@ foreach(mistake IN ITEMS
 endforeach()
 compile_check_test(definition_check.compile_accepted SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline)
 
+# `parse` takes a checked tree only. A malformed constant one stops the build naming its kind, command and argument:
+# g++ prints the labels of malformed_tree<kind, Label{"tool stop"}, Label{"any"}>; clang prints them as bytes, but
+# its notes on the definition check's call quote the argument. A tree made at run time is refused unchecked.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(names_at_fault [=[malformed_tree<cmdline::ProblemKind::duplicate_long_name, cmdline::detail::Label{"tool stop"}, cmdline::detail::Label{"any"}>]=])
+else()
+  set(names_at_fault [=[malformed_tree<cmdline::ProblemKind::duplicate_long_name, .*&"any"\[0\]]=])
+endif()
+compile_check_test(checked_tree.compile_malformed SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline
+  DEFINE IVREL_BROKEN_TREE ERROR "a malformed command tree" MENTION "${names_at_fault}")
+compile_check_test(checked_tree.compile_unchecked SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline
+  DEFINE IVREL_UNCHECKED ERROR "(is not a constant expression|not a constant expression)" MENTION parses_any)
+compile_check_test(checked_tree.compile_accepted SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline)
+
 ivrel_gtest(grammar_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/grammar_test.cpp

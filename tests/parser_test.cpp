@@ -958,33 +958,17 @@ TEST(ParserBuiltins, AreListedAfterTheDeclaredEntries) {
   static_assert(cmdline::arguments(kShadow)[3].action == Action::help);
 }
 
-TEST(ParserBuiltins, DeclaredEntriesShadowThem) {
-  struct Case {
-    Argv argv;
-    std::string_view outcome;  // a kind, or "ok"
-  };
-  const Case cases[] = {
-      {{"shadow", "--help", "x"}, "ok"},                 // the declared option takes a value
-      {{"shadow", "--help"}, "missing_value"},
-      {{"shadow", "-h"}, "display_help"},                // only the long name was declared
-      {{"shadow", "-V"}, "ok"},                          // the declared flag
-      {{"shadow", "--version"}, "display_version"},
-      {{"shadow", "-?"}, "display_help"},                // a declared request
-      {{"shadow", "--usage=x"}, "unexpected_value"},
-      {{"shadow", "help"}, "ok"},                        // the declared subcommand
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(show(c.argv));
-    const auto parsed = cmdline::parse(kShadow, c.argv.span());
-    EXPECT_EQ(parsed ? std::string_view("ok") : cmdline::kind_name(parsed.error().kind()), c.outcome);
+// Matching would let a declared entry win over a built-in of its name, but help would list both,
+// so no parse ever sees such a tree: it is refused before any word is read.
+TEST(ParserBuiltins, ATreeThatShadowsThemIsRefusedBeforeAnyParse) {
+  try {
+    (void)cmdline::CheckedTree::check(kShadow);
+    ADD_FAILURE() << "a tree that shadows the built-ins was accepted";
+  } catch (const cmdline::MalformedTree& fault) {
+    const std::string what = fault.what();
+    EXPECT_EQ(what.substr(0, what.find('\n')), "a malformed command tree:");
+    EXPECT_NE(what.find("\n  shadow: argument 'help': '--help' hides the built-in option"), std::string::npos) << what;
   }
-  const auto help = cmdline::parse(kShadow, Argv{"shadow", "-?"}.span());
-  ASSERT_FALSE(help);
-  EXPECT_EQ(help.error().message(), cmdline::render_help(kShadow, "shadow"));
-  // A declared request holds no value, even as a default.
-  auto given = cmdline::parse(kShadow, Argv{"shadow", "-V"}.span());
-  ASSERT_TRUE(given);
-  EXPECT_FALSE(given.value().root().source("usage"));
 }
 
 }  // namespace

@@ -102,11 +102,13 @@ constexpr Command root{
     .groups = root_group,
     .subcommands = top_level_commands,
 };
-static_assert(cmdline::is_well_formed(root));
+constexpr cmdline::CheckedTree checked_root = cmdline::checked<root>;
 
 }  // namespace
 
 const cmdline::Command& root_command() noexcept { return root; }
+
+const cmdline::CheckedTree& root_tree() noexcept { return checked_root; }
 
 template <>
 std::span<const cmdline::Command> definitions_of<Commands>() noexcept {

@@ -6,7 +6,7 @@ namespace cli {
 
 cmdline::Result<Cli> parse_args(std::span<const std::string_view> args) {
   const cmdline::Command& root = root_command();
-  auto matched = cmdline::parse(root, args);
+  auto matched = cmdline::parse(root_tree(), args);
   if (!matched) return std::move(matched).error();
   auto bound = bind_cli(matched->root());
   if (!bound) {

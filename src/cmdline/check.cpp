@@ -124,6 +124,14 @@ std::vector<DefinitionProblem> check(const Command& root) {
   return problems;
 }
 
+CheckedTree CheckedTree::check(const Command& root) {
+  const std::vector<DefinitionProblem> problems = cmdline::check(root);
+  if (problems.empty()) return {root, Trusted{}};
+  std::string text = "a malformed command tree:";
+  for (const DefinitionProblem& problem : problems) text += "\n  " + describe(problem);
+  throw MalformedTree(text);
+}
+
 std::string describe(const DefinitionProblem& problem) {
   std::string out = problem.command + ": ";
   switch (problem.kind) {

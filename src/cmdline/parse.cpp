@@ -526,18 +526,18 @@ class Matcher {
   std::optional<ParseError> error_;
 };
 
-Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args) {
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args) {
   const Environment none;
-  return Matcher(root, args, none).run();
+  return Matcher(tree.root(), args, none).run();
 }
 
-Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args,
                           const Environment& environment) {
-  return Matcher(root, args, environment).run();
+  return Matcher(tree.root(), args, environment).run();
 }
 
-Result<ParseResult> parse(const Command& root, const CommandLine& line) {
-  return parse(root, line.args(), line.environment());
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line) {
+  return parse(tree, line.args(), line.environment());
 }
 
 std::string_view program_name(std::span<const std::string_view> args,

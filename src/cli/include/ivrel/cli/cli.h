@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "ivrel/cli/commands.h"
+#include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
 #include "ivrel/cmdline/result.h"
@@ -31,6 +32,8 @@ struct Cli {
 
 /// The root command "ivrel" with its 28 commands: constant data shared by every parse.
 [[nodiscard]] const cmdline::Command& root_command() noexcept;
+/// The same tree, checked where it is defined, as parsing takes it.
+[[nodiscard]] const cmdline::CheckedTree& root_tree() noexcept;
 
 /// Parses an argument vector (item 0 the program) into a `Cli`. Never prints
 /// or exits: help and version requests come back as errors whose message is the text.

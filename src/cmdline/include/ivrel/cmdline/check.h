@@ -34,6 +34,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -473,6 +474,119 @@ constexpr void for_each_problem(const Command& root, Visit&& visit) {
   });
   return well_formed;
 }
+
+class CheckedTree;
+namespace detail {
+template <const Command& Root>
+constexpr CheckedTree check_constant();
+}  // namespace detail
+
+/// Thrown by `CheckedTree::check` for a tree with problems: a fault of the program, worded for
+/// its developer, one described problem a line.
+class MalformedTree : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// A command tree that has passed the definition check: the only kind of tree `parse` matches
+/// (parse.h), so that no mistake of a tree reaches a user as a failure of the input.
+///
+/// A constant tree is checked at compile time, where `parse` is called with it, or once as
+/// `cmdline::checked<kRoot>`, a constant that another file may share:
+///
+///   auto parsed = cmdline::parse(kRoot, args);             // kRoot checked here
+///   constexpr cmdline::CheckedTree kTree = cmdline::checked<kRoot>;
+///
+/// A mistake does not compile. Through `checked`, both compilers name its kind, its command and
+/// its argument ("malformed_tree<cmdline::ProblemKind::duplicate_long_name,
+/// cmdline::detail::Label{"tool stop"}, cmdline::detail::Label{"any"}>"). A tree made at run time
+/// is checked once by `CheckedTree::check`, never on each parse.
+class CheckedTree {
+ public:
+  /// `root`, checked in constant evaluation: it must be a constant tree.
+  consteval CheckedTree(const Command& root) : root_(&root) {  // NOLINT: implicit, so that `parse(kRoot, ...)` checks
+    static_cast<void>(is_well_formed(root));  // in constant evaluation, a problem fails to compile
+  }
+
+  /// `root`, a tree made at run time, checked once; throws MalformedTree listing every problem.
+  [[nodiscard]] static CheckedTree check(const Command& root);
+
+  [[nodiscard]] constexpr const Command& root() const noexcept { return *root_; }
+
+ private:
+  struct Trusted {};
+  constexpr CheckedTree(const Command& root, Trusted) noexcept : root_(&root) {}
+  template <const Command& Root>
+  friend constexpr CheckedTree detail::check_constant();
+
+  const Command* root_;
+};
+
+namespace detail {
+
+// A name in a template argument, which compilers print in full: "Label{"tool stop"}".
+struct Label {
+  char text[64]{};
+  constexpr void append(std::string_view part) noexcept {
+    std::size_t at = 0;
+    while (at < sizeof text - 1 && text[at] != '\0') ++at;
+    for (const char c : part) {
+      if (at == sizeof text - 1) break;
+      text[at++] = c;
+    }
+  }
+};
+
+struct FirstProblem {
+  bool found = false;
+  ProblemKind kind{};
+  Label command;
+  Label subject;
+};
+
+constexpr void append_path(Label& label, const CommandPath& where) noexcept {
+  if (where.parent() != nullptr) {
+    append_path(label, *where.parent());
+    label.append(" ");
+  }
+  label.append(where.command().name);
+}
+
+constexpr FirstProblem first_problem(const Command& root) noexcept {
+  FirstProblem first;
+  for_each_problem(root, [&first](const CommandPath& where, const Problem& problem) {
+    if (first.found) return;
+    first.found = true;
+    first.kind = problem.kind;
+    append_path(first.command, where);
+    first.subject.append(problem.subject);
+  });
+  return first;
+}
+
+// Instantiated only for a malformed tree: the compiler's message shows the arguments.
+template <ProblemKind Kind, Label Command, Label Subject>
+struct malformed_tree {
+  static_assert(Kind != Kind, "a malformed command tree: its kind, command and argument (or subcommand or group) "
+                              "are this template's arguments");
+};
+
+template <const Command& Root>
+constexpr CheckedTree check_constant() {
+  constexpr FirstProblem problem = first_problem(Root);
+  if constexpr (problem.found) {
+    [[maybe_unused]] malformed_tree<problem.kind, problem.command, problem.subject> failure;
+    static_assert(is_well_formed(Root));  // clang's notes on this name the argument as it stands
+  }
+  return CheckedTree(Root, CheckedTree::Trusted{});
+}
+
+}  // namespace detail
+
+/// `Root`, a constant tree, checked once where this is used; a mistake fails to compile naming
+/// its kind, command and argument.
+template <const Command& Root>
+inline constexpr CheckedTree checked = detail::check_constant<Root>();
 
 /// Every problem of the tree under `root`, in the order of `for_each_problem`.
 [[nodiscard]] std::vector<DefinitionProblem> check(const Command& root);

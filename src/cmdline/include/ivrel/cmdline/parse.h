@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/command_line.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/environment.h"
@@ -22,22 +23,22 @@
 
 namespace cmdline {
 
-/// Matches `args` (item 0 the program) against `root`. The result refers to
-/// the texts of `args` and to `root`, which must outlive it. No environment
-/// variable is read.
-Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args);
+/// Matches `args` (item 0 the program) against `tree`, a checked tree (check.h): a constant
+/// `Command` is checked at compile time where it is passed. The result refers to the texts of
+/// `args` and to the tree, which must outlive it. No environment variable is read.
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args);
 /// Matches `args`, taking the value of an argument that is not given and names a variable
 /// (`Arg::env`) from `environment`, which must outlive the result too.
-Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args,
                           const Environment& environment);
 /// A temporary environment would be gone before its result is read.
-Result<ParseResult> parse(const Command& root, std::span<const std::string_view> args,
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args,
                           const Environment&& environment) = delete;
 /// Matches the process's command line with the environment it came with; the result refers to
 /// `line`, which must outlive it.
-Result<ParseResult> parse(const Command& root, const CommandLine& line);
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line);
 /// A temporary line would be gone before its result is read.
-Result<ParseResult> parse(const Command& root, const CommandLine&& line) = delete;
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine&& line) = delete;
 
 /// The name a program is shown under: the last path component of item 0,
 /// or `fallback` when item 0 is missing, empty or not valid UTF-8.
