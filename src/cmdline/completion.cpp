@@ -313,7 +313,21 @@ constexpr std::string_view kShWalk = R"(# Reads the words between the program's 
 }
 )";
 
-constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line as it stands, so one is quoted as
+constexpr std::string_view kBashEntry = R"(# @F@_paths PREFIX: the file names that start with PREFIX into COMPREPLY, each whole, a newline
+# in one too. bash's own globbing reads no name as an option, and a wildcard in PREFIX stands for
+# itself; a word that starts with ~ goes to compgen, which knows the home folders.
+@F@_paths() {
+  local restore f
+  if [[ $1 == '~'* ]]; then
+    while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$1")
+    return 0
+  fi
+  restore=$(shopt -p nullglob)
+  shopt -s nullglob
+  for f in "$1"*; do COMPREPLY+=("$f"); done
+  eval "$restore"
+}
+# bash puts a candidate into the line as it stands, so one is quoted as
 # the shell would read it back.
 @F@_add() {
   local quoted
@@ -351,7 +365,7 @@ constexpr std::string_view kBashEntry = R"(# bash puts a candidate into the line
   fi
   if [[ $value == p ]]; then
     compopt -o filenames 2>/dev/null
-    while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$cur")
+    @F@_paths "$cur"
   elif [[ $value == c* ]]; then
     @F@_vals "$node" "${value#c}"
   fi
@@ -531,7 +545,22 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
   return out;
 }
 
-constexpr std::string_view kFishEntry = R"(# Passes on the lines that start with PREFIX: fish would otherwise offer names
+constexpr std::string_view kFishEntry = R"(# The file names that start with PREFIX, a folder's with '/' after it. fish's own globbing runs
+# no program, so no name is read as an option, and a wildcard in PREFIX stands for itself.
+function @F@_paths --argument-names prefix
+    set -l home
+    if test "$prefix" = '~'; or string match -q -- '~/*' "$prefix"
+        set home ~
+        set prefix (string replace -- '~' $home "$prefix")
+    end
+    # Quoted, an empty word is still a word, and its wildcards stay themselves.
+    for path in "$prefix"*
+        test -d "$path"; and set path "$path/"
+        set -q home[1]; and set path (string replace -- $home '~' "$path")
+        printf '%s\n' "$path"
+    end
+end
+# Passes on the lines that start with PREFIX: fish would otherwise offer names
 # and descriptions that merely contain the word typed, such as a command whose
 # about text names an alias.
 function @F@_starting --argument-names prefix
@@ -640,7 +669,7 @@ function @F@_complete
         if set info (@F@_opt $node (string replace -r -- '=.*' '' $cur))
             set -l prefix (string replace -r -- '=.*' '=' $cur)
             if test $info[2] = p
-                for path in (__fish_complete_path (string replace -r -- '^[^=]*=' '' $cur))
+                for path in (@F@_paths (string replace -r -- '^[^=]*=' '' $cur))
                     printf '%s%s\n' $prefix $path
                 end
             else if string match -q -- 'c*' $info[2]
@@ -655,7 +684,7 @@ function @F@_complete
         test $pos -eq 1; and @F@_subs $node | @F@_starting $cur
         set info (@F@_pos $node $pos); and set value $info[1]
     end
-    test "$value" = p; and __fish_complete_path $cur
+    test "$value" = p; and @F@_paths $cur
     string match -q -- 'c*' "$value"; and @F@_vals $node (string sub -s 2 -- $value) | @F@_starting $cur
     return 0
 end

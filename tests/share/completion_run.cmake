@@ -29,7 +29,8 @@ endif()
 set(files ${WORK_DIR}/files)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${files}/nested)
-foreach(name IN ITEMS notes.md notes.txt README)
+# "--help" would be an option to any program that lists the folder for the shell.
+foreach(name IN ITEMS notes.md notes.txt README --help)
   file(WRITE ${files}/${name} "")
 endforeach()
 
