@@ -1,6 +1,7 @@
 #include "ivrel/cmdline/matches.h"
 
 #include <string>
+#include <vector>
 
 #include "internal/wording.h"
 
@@ -160,8 +161,11 @@ std::optional<SubcommandMatch> ArgMatches::take_subcommand() {
 }
 
 ParseError ArgMatches::error(std::string message) const {
+  std::vector<const Command*> above;
+  for (std::size_t l = 0; l < level_; ++l) above.push_back(result_->levels_[l].command);
   return ParseError(ErrorKind::program_check, std::move(message))
-      .with_context(command(), result_->path(level_));
+      .with_context(command(), result_->path(level_))
+      .with_help_scope(std::move(above));
 }
 
 std::string ParseResult::path(std::size_t level) const {

@@ -6,6 +6,7 @@
 #include "ivrel/cmdline/parse.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -298,8 +299,9 @@ class Matcher {
   bool settle(std::size_t level, Part part) {
     const Command& cmd = *result_.levels_[level].command;
     const std::uint16_t first = result_.levels_[level].first_arg;
-    for (const Arg& arg : cmd.args) {
-      if (!in(arg, part) || given_[slot_of(arg)] != not_given || arg.env.empty()) continue;
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      const Arg& arg = cmd.args[a];
+      if (!in(arg, part) || given_[first + a] != not_given || arg.env.empty()) continue;
       const std::optional<std::string_view> value = environment_.find(arg.env);
       if (!value) continue;
       if (!text::is_valid_utf8(*value)) {
@@ -491,7 +493,9 @@ class Matcher {
     for (std::size_t l = result_.levels_.size(); l-- > 0;) {
       const auto& level = result_.levels_[l];
       const std::span<const Arg> declared = level.command->args;
-      if (&arg >= declared.data() && &arg < declared.data() + declared.size()) {
+      // std::less orders pointers into different arrays too, which the built-in < leaves unspecified.
+      const std::less<const Arg*> before;
+      if (!before(&arg, declared.data()) && before(&arg, declared.data() + declared.size())) {
         return static_cast<std::uint16_t>(level.first_arg + (&arg - declared.data()));
       }
     }
