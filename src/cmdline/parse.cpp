@@ -264,9 +264,6 @@ class Matcher {
   static bool in(const Arg& arg, Part part) noexcept {
     return part == Part::all || arg.global == (part == Part::globals);
   }
-  static bool has_globals(const Command& cmd) noexcept {
-    return std::any_of(cmd.args.begin(), cmd.args.end(), [](const Arg& arg) { return arg.global; });
-  }
 
   // Validation, environment values and defaults of the current level, as matching leaves it. Going
   // down to a subcommand, what concerns global arguments waits for the end (`settle_globals`).
@@ -290,7 +287,7 @@ class Matcher {
   // values join the last level's, where readers of a global argument look too.
   bool settle_globals() {
     for (std::size_t l = 0; l + 1 < result_.levels_.size(); ++l) {
-      if (has_globals(*result_.levels_[l].command) && !settle(l, Part::globals)) return false;
+      if (internal::has_global_arguments(result_.levels_[l].command) && !settle(l, Part::globals)) return false;
     }
     result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
     return true;
@@ -321,7 +318,7 @@ class Matcher {
                        {.missing = {missing.data(), missing.size()}});
     }
     // Relations and groups may involve global arguments, so a level that has some checks them at the end.
-    if (part != Part::locals || !has_globals(cmd)) {
+    if (part != Part::locals || !internal::has_global_arguments(&cmd)) {
       if (!check_relations(level)) return false;
       for (const ArgGroup& group : cmd.groups) {
         if (!check_group(level, group)) return false;
@@ -431,15 +428,9 @@ class Matcher {
   bool help(ErrorKind kind, const Command& target, std::string shown, std::vector<const Command*> above) {
     // The values its help shows, copied, so that the error needs neither the parse nor its environment.
     std::vector<std::string> values;
-    const auto note = [&](const Arg& arg) {
-      if (arg.env.empty() || arg.hide_env_value) return;
-      if (const auto value = environment_.find(arg.env)) values.push_back(std::string(arg.env) + "=" + std::string(*value));
-    };
-    for (const Arg& arg : target.args) note(arg);
-    for (const Command* command : above) {
-      for (const Arg& arg : command->args) {
-        if (arg.global) note(arg);
-      }
+    for (const Arg* arg : internal::arguments_taken(target, above)) {
+      if (arg->env.empty() || arg->hide_env_value) continue;
+      if (const auto value = environment_.find(arg->env)) values.push_back(std::string(arg->env) + "=" + std::string(*value));
     }
     Environment variables(std::move(values));
     std::string text = render_help(target, shown, plain_styles, {.ancestors = above, .environment = &variables});

@@ -151,6 +151,10 @@ std::string styled(std::string_view style, std::string_view reset, std::string_v
   return out;
 }
 
+bool has_global_arguments(const Command* command) noexcept {
+  return std::any_of(command->args.begin(), command->args.end(), [](const Arg& arg) { return arg.global; });
+}
+
 std::vector<const Arg*> arguments_taken(const Command& command, std::span<const Command* const> ancestors) {
   std::vector<const Arg*> out;
   for (const Arg& arg : command.args) out.push_back(&arg);
@@ -166,9 +170,7 @@ std::vector<const Arg*> arguments_taken(const Command& command, std::span<const 
 std::string usage_line(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
   // The path starts with the program's name, which is whatever item 0 was.
   std::string out = text::shown(path);
-  const bool takes_global = std::any_of(ancestors.begin(), ancestors.end(), [](const Command* above) {
-    return std::any_of(above->args.begin(), above->args.end(), [](const Arg& arg) { return arg.global; });
-  });
+  const bool takes_global = std::any_of(ancestors.begin(), ancestors.end(), has_global_arguments);
   if (has_options(command) || takes_global) out += " [OPTIONS]";
   std::vector<const Arg*> positionals;
   for (const Arg& arg : command.args) {

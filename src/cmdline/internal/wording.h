@@ -66,6 +66,9 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// `text` between `style` and `reset`; as it is where there are no styles.
 [[nodiscard]] std::string styled(std::string_view style, std::string_view reset, std::string_view text);
 
+/// Whether `command` declares a global argument, which the commands below it take too.
+[[nodiscard]] bool has_global_arguments(const Command* command) noexcept;
+
 /// Every argument `command` takes, in the order help lists them: its own, the global arguments of
 /// `ancestors` (the commands above it, the root first), then the built-in ones.
 [[nodiscard]] std::vector<const Arg*> arguments_taken(const Command& command,
