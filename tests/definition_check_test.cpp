@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/definition.h"
 
@@ -376,10 +377,6 @@ constexpr Command several{.name = "ivrel", .version = "1.0", .args = several_roo
                           .subcommands = several_top};
 
 TEST(DefinitionCheck, ListsEveryProblemOfATreeInOrderAndWordsEach) {
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(several)) {
-    described.push_back(cmdline::describe(p));
-  }
   const std::vector<std::string> expected = {
       "ivrel: argument 'every': long name '--all' also used by 'all'",
       "ivrel: argument 'every': short name '-a' also used by 'all'",
@@ -411,7 +408,7 @@ TEST(DefinitionCheck, ListsEveryProblemOfATreeInOrderAndWordsEach) {
       "ivrel live start: group 'pick': member 'ghost' names no argument",
       "ivrel live stop: argument 'b': position 1 also taken by 'a'",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(several), expected);
   EXPECT_FALSE(cmdline::is_well_formed(several));
 }
 
@@ -419,10 +416,6 @@ TEST(DefinitionCheck, ListsEveryProblemOfATreeInOrderAndWordsEach) {
 // the same text given on the command line.
 TEST(DefinitionCheck, DefaultsAreRefusedWithTheParsersReason) {
   constexpr Command root = tool(bad_defaults);
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(root)) {
-    described.push_back(cmdline::describe(p));
-  }
   const std::vector<std::string> expected = {
       "tool: argument 'u32_over': default '4294967296' does not convert to u32: the number is "
       "larger than 4294967295",
@@ -435,7 +428,7 @@ TEST(DefinitionCheck, DefaultsAreRefusedWithTheParsersReason) {
       "tool: argument 'yes': default 'yes' does not convert to boolean: expected true or false",
       "tool: argument 'upper': default 'True' does not convert to boolean: expected true or false",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(root), expected);
 }
 
 // The visitor runs in constant evaluation over a malformed tree too: only

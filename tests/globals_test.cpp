@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/help.h"
@@ -179,8 +180,6 @@ constexpr Command kShowSubs[] = {{.name = "show", .version = "1.0", .args = kSho
 constexpr Command kTool{.name = "tool", .args = kRootArgs, .subcommands = kShowSubs};
 
 TEST(Globals, TheDefinitionCheckRefusesClashesBelowAndGlobalPositionals) {
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(kTool)) described.push_back(cmdline::describe(p));
   const std::vector<std::string> expected = {
       "tool: argument 'where': a global positional; only an option is accepted after its command's subcommands",
       "tool show: argument 'quiet': short name '-v' also used by the global argument 'verbose' of a command above",
@@ -189,7 +188,7 @@ TEST(Globals, TheDefinitionCheckRefusesClashesBelowAndGlobalPositionals) {
       "above",
       "tool show: argument 'version': short name '-V' also used by the global argument 'output' of a command above",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(kTool), expected);
 }
 
 }  // namespace globals_check

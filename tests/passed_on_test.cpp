@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/help.h"
@@ -69,8 +70,6 @@ constexpr Arg kUnreachable[] = {
 constexpr Command kBroken{.name = "tool", .args = kUnreachable};
 
 TEST(PassedOn, TheDefinitionCheckNamesArgumentsThatCannotBeGiven) {
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(kBroken)) described.push_back(cmdline::describe(p));
   const std::vector<std::string> expected = {
       "tool: argument 'ghost': neither a position nor a long or short name, so it can never be given",
       "tool: argument 'file': a positional with the option name '--file', which help never shows",
@@ -78,7 +77,7 @@ TEST(PassedOn, TheDefinitionCheckNamesArgumentsThatCannotBeGiven) {
       "tool: argument 'rest': passed on, but only a trailing list (multiple and trailing) takes a command line "
       "to pass on",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(kBroken), expected);
 }
 
 }  // namespace passed_on_test

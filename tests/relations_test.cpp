@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/parse.h"
@@ -80,13 +81,11 @@ constexpr Arg kBrokenArgs[] = {
 constexpr Command kBroken{.name = "tool", .args = kBrokenArgs};
 
 TEST(Relations, TheDefinitionCheckRefusesRelationsToNothing) {
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(kBroken)) described.push_back(cmdline::describe(p));
   const std::vector<std::string> expected = {
       "tool: argument 'a': related to 'ghost', which names no other argument of its command",
       "tool: argument 'self': related to 'self', which names no other argument of its command",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(kBroken), expected);
 }
 
 }  // namespace relations_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/help.h"
@@ -265,8 +266,6 @@ constexpr Arg kMistakes[] = {
 constexpr Command kMistaken{.name = "tool", .args = kMistakes};
 
 TEST(ValueKinds, TheDefinitionCheckNamesEachMistake) {
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& p : cmdline::check(kMistaken)) described.push_back(cmdline::describe(p));
   const std::vector<std::string> expected = {
       "tool: argument 'none': a choice without possible values, so no value could be given",
       "tool: argument 'twice': possible value 'a' listed twice",
@@ -280,7 +279,7 @@ TEST(ValueKinds, TheDefinitionCheckNamesEachMistake) {
       "always, never",
       "tool: argument 'big': default '1e999' does not convert to f64: the number is too large to hold",
   };
-  EXPECT_EQ(described, expected);
+  EXPECT_EQ(testing_problems::described_problems(kMistaken), expected);
   EXPECT_FALSE(cmdline::is_well_formed(kMistaken));
 }
 
