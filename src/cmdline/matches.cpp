@@ -56,53 +56,48 @@ detail::HeldValue* ArgMatches::take_first(const Defined& arg) {
   return found;
 }
 
-std::optional<std::string_view> ArgMatches::take_text(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::text, "take_text"))) return value->text;
+template <class T>
+std::optional<T> ArgMatches::take_as(std::string_view id, ValueType type, const char* access) {
+  if (const detail::HeldValue* value = take_first(typed(id, type, access))) return detail::read_one<T>(*value);
   return std::nullopt;
+}
+
+std::optional<std::string_view> ArgMatches::take_text(std::string_view id) {
+  return take_as<std::string_view>(id, ValueType::text, "take_text");
 }
 
 std::optional<std::string_view> ArgMatches::take_path(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::path, "take_path"))) return value->text;
-  return std::nullopt;
+  return take_as<std::string_view>(id, ValueType::path, "take_path");
 }
 
 std::optional<bool> ArgMatches::take_bool(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::boolean, "take_bool"))) return value->flag;
-  return std::nullopt;
+  return take_as<bool>(id, ValueType::boolean, "take_bool");
 }
 
 std::optional<std::uint64_t> ArgMatches::take_u64(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::u64, "take_u64"))) return value->number;
-  return std::nullopt;
+  return take_as<std::uint64_t>(id, ValueType::u64, "take_u64");
 }
 
 std::optional<std::uint32_t> ArgMatches::take_u32(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::u32, "take_u32"))) {
-    return static_cast<std::uint32_t>(value->number);  // range checked when matched
-  }
-  return std::nullopt;
+  return take_as<std::uint32_t>(id, ValueType::u32, "take_u32");
 }
 
 std::optional<std::int64_t> ArgMatches::take_i64(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::i64, "take_i64"))) return value->signed_number;
-  return std::nullopt;
+  return take_as<std::int64_t>(id, ValueType::i64, "take_i64");
 }
 
 std::optional<std::int32_t> ArgMatches::take_i32(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::i32, "take_i32"))) {
-    return static_cast<std::int32_t>(value->signed_number);  // range checked when matched
-  }
-  return std::nullopt;
+  return take_as<std::int32_t>(id, ValueType::i32, "take_i32");
 }
 
 std::optional<double> ArgMatches::take_f64(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::f64, "take_f64"))) return value->decimal;
-  return std::nullopt;
+  return take_as<double>(id, ValueType::f64, "take_f64");
 }
 
 std::optional<std::size_t> ArgMatches::take_choice(std::string_view id) {
-  if (auto* value = take_first(typed(id, ValueType::choice, "take_choice"))) {
-    return static_cast<std::size_t>(value->number);
+  // The choice's place, as `get` reads it into the program's enumeration.
+  if (const auto place = take_as<std::uint64_t>(id, ValueType::choice, "take_choice")) {
+    return static_cast<std::size_t>(*place);
   }
   return std::nullopt;
 }

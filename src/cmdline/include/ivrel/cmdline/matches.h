@@ -246,6 +246,9 @@ class ArgMatches {
   Defined defined(std::string_view id) const;
   Defined typed(std::string_view id, ValueType type, const char* access) const;
   detail::HeldValue* take_first(const Defined& arg);
+  /// The first value under `id`, taken out, read as `T` as `get` reads it.
+  template <class T>
+  std::optional<T> take_as(std::string_view id, ValueType type, const char* access);
   detail::Held held(const Arg& definition) const;
 
   ParseResult* result_;
