@@ -27,14 +27,15 @@
 #include <vector>
 
 #include "ivrel/checkrun/check_descriptor.h"
-#include "console.h"
-#include "environment.h"
-#include "help.h"
-#include "listing.h"
-#include "options.h"
-#include "selection.h"
 #include "ivrel/text/utf8.h"
-#include "thread_count.h"
+
+#include "options/environment.h"
+#include "options/help.h"
+#include "options/options.h"
+#include "options/thread_count.h"
+#include "report/console.h"
+#include "select/listing.h"
+#include "select/selection.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "check_failure.h"
+#include "author/check_failure.h"
 #include "ivrel/checkrun/assertions.h"
 
 namespace assertion_cases {

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "capture.h"
+#include "run/capture.h"
 
 namespace checkrun::detail {
 namespace {

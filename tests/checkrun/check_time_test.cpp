@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "check_time.h"
+#include "options/time_limits.h"
+#include "report/time_text.h"
 
 namespace checkrun::detail {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ivrel/checkrun/assertions.h"
-#include "engine.h"
+#include "run/engine.h"
 
 namespace checkrun::detail {
 namespace {

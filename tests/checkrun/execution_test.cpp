@@ -12,7 +12,7 @@
 #include "ivrel/checkrun/assertions.h"
 #include "ivrel/checkrun/expect.h"
 #include "ivrel/text/escape.h"
-#include "execution.h"
+#include "run/execution.h"
 
 namespace checkrun::detail {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "ivrel/text/utf8.h"
 
-#include "help.h"
-#include "options.h"
-#include "thread_count.h"
+#include "options/help.h"
+#include "options/options.h"
+#include "options/thread_count.h"
 
 namespace checkrun::detail {
 namespace {

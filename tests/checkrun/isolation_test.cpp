@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "isolation.h"
+#include "run/isolation.h"
 
 namespace checkrun::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "json_reporter.h"
+#include "report/json_reporter.h"
 
 namespace checkrun::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "logfile.h"
+#include "report/logfile.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

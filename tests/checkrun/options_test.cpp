@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "options.h"
+#include "options/options.h"
 
 namespace checkrun::detail {
 namespace {

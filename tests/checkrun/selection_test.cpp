@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "selection.h"
-#include "thread_count.h"
+#include "options/thread_count.h"
+#include "select/selection.h"
 
 namespace checkrun::detail {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "shard.h"
+#include "options/shard_setting.h"
+#include "select/shard.h"
 
 namespace checkrun::detail {
 namespace {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "slow_watch.h"
+#include "run/slow_watch.h"
 
 namespace checkrun::detail {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "terse_reporter.h"
+#include "report/terse_reporter.h"
 
 namespace checkrun::detail {
 namespace {

@@ -1,0 +1,130 @@
+#include "ivrel/checkrun/assertions.h"
+
+#include <sstream>
+#include <typeinfo>
+#include <utility>
+
+#include "author/check_failure.h"
+#include "author/type_name.h"
+#include "ivrel/text/escape.h"
+
+namespace checkrun {
+
+void fail(std::string message, SourceLocation where) { throw detail::CheckFailure{std::move(message), where}; }
+
+void check(bool condition, std::string_view expression_text, SourceLocation where) {
+  if (!condition) {
+    fail("assertion failed: " + std::string{expression_text}, where);
+  }
+}
+
+void fail_eq(std::string_view left_rendered, std::string_view right_rendered, SourceLocation where) {
+  fail(detail::compare_message("==", left_rendered, right_rendered), where);
+}
+
+namespace detail {
+
+void print_text(std::string& out, std::string_view text) {
+  // Quotes and backslashes escaped here; what cannot be shown as it is, and the bound, by the text module.
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      escaped += '\\';
+    }
+    escaped += c;
+  }
+  out += '"';
+  text::append_shown(out, escaped);
+  out += '"';
+}
+
+void print_character(std::string& out, char character) {
+  out += '\'';
+  if (character == '\'' || character == '\\') {
+    out += '\\';
+  }
+  text::append_shown(out, std::string_view{&character, 1});
+  out += '\'';
+}
+
+void print_streamed(std::string& out, void (*write)(std::ostream&, const void*), const void* value) {
+  std::ostringstream stream;
+  try {
+    write(stream, value);
+  } catch (const std::exception& failure) {
+    // A printer that throws must not take the failure it was to show with it.
+    out += "<the value's operator<< threw: ";
+    text::append_shown(out, failure.what());
+    out += '>';
+    return;
+  }
+  text::append_shown(out, stream.str());
+}
+
+void print_type_name(std::string& out, std::string_view type) {
+  out += "<a value of type ";
+  text::append_shown(out, type);
+  out += '>';
+}
+
+std::string compare_message(std::string_view relation, std::string_view left, std::string_view right) {
+  std::string message = "assertion `left ";
+  message += relation;
+  message += " right` failed\n  left: ";
+  message += left;
+  message += "\n right: ";
+  message += right;
+  return message;
+}
+
+void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
+                  SourceLocation where) {
+  fail(compare_message(relation, left, right), where);
+}
+
+void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where) {
+  std::string message = "expected an exception of type ";
+  message += expected_type;
+  message += ", but ";
+  text::append_shown(message, what_happened);
+  fail(std::move(message), where);
+}
+
+namespace {
+
+// "TYPE: TEXT" of an exception, for a message.
+std::string described(const std::exception& thrown) {
+  const char* what = thrown.what();
+  return type_name_of(typeid(thrown)) + ": " + (what != nullptr ? what : "(what() is a null pointer)");
+}
+
+}  // namespace
+
+void fail_throws_other(std::string_view expected_type, const std::exception& other, SourceLocation where) {
+  fail_throws(expected_type, "another exception was thrown: " + described(other), where);
+}
+
+void fail_thrown(const std::exception& thrown, SourceLocation where) {
+  std::string message = "expected no exception, but one was thrown: ";
+  text::append_shown(message, described(thrown));
+  fail(std::move(message), where);
+}
+
+void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
+                   SourceLocation where) {
+  if (message.find(containing) != std::string_view::npos) {
+    return;
+  }
+  std::string text = "the exception of type ";
+  text += expected_type;
+  text += " did not say what was expected\n message: ";
+  print_text(text, message);
+  text += "\nexpected: ";
+  print_text(text, containing);
+  fail(std::move(text), where);
+}
+
+}  // namespace detail
+
+}  // namespace checkrun

@@ -1,0 +1,85 @@
+#include "ivrel/checkrun/expect.h"
+
+#include <exception>
+#include <utility>
+
+#include "author/expect_state.h"
+#include "ivrel/text/escape.h"
+
+namespace checkrun {
+
+namespace {
+
+void append_contexts(std::string& message, const std::vector<std::string>& contexts) {
+  for (const std::string& context : contexts) {
+    message += "\ncontext: ";
+    message += context;
+  }
+}
+
+}  // namespace
+
+Expect::Expect() : state_{std::make_unique<State>()} {}
+
+Expect::~Expect() = default;
+
+bool Expect::that(bool condition, std::string_view expression_text, SourceLocation where) {
+  if (!condition) {
+    add_failure("assertion failed: " + std::string{expression_text}, where);
+  }
+  return condition;
+}
+
+void Expect::add_failure(std::string message, SourceLocation where) {
+  const std::lock_guard lock{state_->mutex};
+  if (state_->failures.size() == State::listed) {
+    ++state_->unlisted;
+    return;
+  }
+  append_contexts(message, state_->contexts);
+  state_->failures.push_back({std::move(message), where});
+}
+
+bool Expect::passed() const noexcept {
+  const std::lock_guard lock{state_->mutex};
+  return state_->failures.empty();
+}
+
+bool Expect::record_compare(std::string_view relation, const std::string& left, const std::string& right,
+                            SourceLocation where) {
+  add_failure(detail::compare_message(relation, left, right), where);
+  return false;
+}
+
+void Expect::enter(std::string text) {
+  const std::lock_guard lock{state_->mutex};
+  state_->contexts.push_back(std::move(text));
+}
+
+void Expect::leave(bool unwinding) noexcept {
+  const std::lock_guard lock{state_->mutex};
+  if (state_->contexts.empty()) {
+    return;
+  }
+  if (unwinding) {
+    try {
+      state_->unwound.push_back(std::move(state_->contexts.back()));
+    } catch (...) {  // NOLINT(bugprone-empty-catch): out of memory, the failure shows without this context
+    }
+  }
+  state_->contexts.pop_back();
+}
+
+Context::Context(Expect& owner, std::string text) : owner_{owner}, exceptions_{std::uncaught_exceptions()} {
+  owner_.enter(std::move(text));
+}
+
+Context::~Context() { owner_.leave(std::uncaught_exceptions() > exceptions_); }
+
+namespace detail {
+
+void append_context_text(std::string& out, std::string_view text) { text::append_shown(out, text); }
+
+}  // namespace detail
+
+}  // namespace checkrun

@@ -1,0 +1,68 @@
+#include "report/json_reporter.h"
+
+#include "report/json_event.h"
+#include "report/time_text.h"
+
+namespace checkrun::detail {
+
+void JsonReporter::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
+  JsonEvent event{"suite"};
+  event.string("event", "started").number("test_count", count);
+  if (shuffle_seed) {
+    event.number("shuffle_seed", *shuffle_seed);
+  }
+  console_.write(event.line());
+}
+
+void JsonReporter::check_start(const CheckDescriptor& check) {
+  console_.write(JsonEvent{"test"}.string("event", "started").string("name", check.name).line());
+}
+
+void JsonReporter::check_slow(const CheckDescriptor& check) {
+  console_.write(JsonEvent{"test"}.string("event", "timeout").string("name", check.name).line());
+}
+
+void JsonReporter::check_result(const CheckResult& result) {
+  JsonEvent event{"test"};
+  event.string("name", result.check->name);
+  switch (result.outcome) {
+    case Outcome::passed:
+      event.string("event", "ok");
+      break;
+    case Outcome::failed:
+      event.string("event", "failed");
+      break;
+    case Outcome::ignored:
+      event.string("event", "ignored");
+      break;
+  }
+  if (settings_.time_limits && result.outcome != Outcome::ignored) {
+    event.literal("exec_time", seconds_text(in_seconds(result.took)));
+  }
+  const bool output_shown =
+      result.outcome == Outcome::failed || (result.outcome == Outcome::passed && settings_.show_output);
+  if (output_shown && !result.output.empty()) {
+    event.string("stdout", result.output);
+  }
+  if (result.over_time_limit) {
+    event.string("reason", "time limit exceeded");
+  }
+  if (const auto message = result.check->ignore_message; message && result.outcome == Outcome::ignored) {
+    event.string("message", *message);
+  }
+  console_.write(event.line());
+}
+
+void JsonReporter::run_end(const RunTotals& totals) {
+  console_.write(JsonEvent{"suite"}
+                     .string("event", totals.failed == 0 ? "ok" : "failed")
+                     .number("passed", totals.passed)
+                     .number("failed", totals.failed)
+                     .number("ignored", totals.ignored)
+                     .number("measured", 0)
+                     .number("filtered_out", totals.filtered_out)
+                     .literal("exec_time", seconds_text(totals.seconds))
+                     .line());
+}
+
+}  // namespace checkrun::detail

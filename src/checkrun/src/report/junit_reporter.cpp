@@ -1,0 +1,104 @@
+#include "report/junit_reporter.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "ivrel/text/xml.h"
+
+#include "report/time_text.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+void append_attribute(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  text::append_xml_escaped(out, value);
+  out += '"';
+}
+
+// The counts both elements carry; a check whose process ended before it reported is an error, not a failure.
+std::string suite_attributes(std::string_view name, const RunTotals& totals, std::size_t errors) {
+  std::string attributes;
+  append_attribute(attributes, "name", name);
+  append_attribute(attributes, "tests", std::to_string(totals.passed + totals.failed + totals.ignored));
+  append_attribute(attributes, "failures", std::to_string(totals.failed - errors));
+  append_attribute(attributes, "errors", std::to_string(errors));
+  append_attribute(attributes, "skipped", std::to_string(totals.ignored));
+  append_attribute(attributes, "time", seconds_text(totals.seconds));
+  return attributes;
+}
+
+void append_output(std::string& out, std::string_view output) {
+  out += "      <system-out>";
+  text::append_xml_cdata(out, output);
+  out += "</system-out>\n";
+}
+
+}  // namespace
+
+void JunitReporter::run_start(std::size_t /*count*/, std::optional<std::uint64_t> /*shuffle_seed*/) {}
+
+void JunitReporter::check_start(const CheckDescriptor& /*check*/) {}
+
+void JunitReporter::check_slow(const CheckDescriptor& /*check*/) {}
+
+void JunitReporter::check_result(const CheckResult& result) { results_.push_back(result); }
+
+void JunitReporter::run_end(const RunTotals& totals) {
+  std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<testsuites";
+  const auto errors = static_cast<std::size_t>(std::count_if(
+      results_.begin(), results_.end(), [](const CheckResult& result) {
+        return result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported;
+      }));
+  const std::string attributes = suite_attributes(settings_.suite_name, totals, errors);
+  document += attributes;
+  document += ">\n  <testsuite";
+  document += attributes;
+  document += ">\n";
+  for (const CheckResult& result : results_) {
+    // A name with a module path is filed under it, as CI servers group cases by class.
+    const std::string_view full_name = result.check->name;
+    const std::size_t separator = full_name.rfind("::");
+    const bool nested = separator != std::string_view::npos && separator != 0;
+    document += "    <testcase";
+    append_attribute(document, "classname", nested ? full_name.substr(0, separator) : settings_.suite_name);
+    append_attribute(document, "name", nested ? full_name.substr(separator + 2) : full_name);
+    append_attribute(document, "time", seconds_text(in_seconds(result.took)));
+    const bool output_shown =
+        !result.output.empty() && (result.outcome == Outcome::failed || settings_.show_output);
+    if (result.outcome == Outcome::passed && !output_shown) {
+      document += "/>\n";
+      continue;
+    }
+    document += ">\n";
+    if (result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported) {
+      document += "      <error";
+      append_attribute(document, "type", result.process_end == ProcessEnd::crashed ? "crash" : "exit");
+      append_attribute(document, "message", result.message);
+      document += "/>\n";
+    } else if (result.outcome == Outcome::failed) {
+      document += "      <failure";
+      append_attribute(document, "type", result.over_time_limit ? "timeout" : "assert");
+      append_attribute(document, "message", result.message);
+      document += "/>\n";
+    } else if (result.outcome == Outcome::ignored) {
+      document += "      <skipped";
+      if (const auto message = result.check->ignore_message) {
+        append_attribute(document, "message", *message);
+      }
+      document += "/>\n";
+    }
+    if (output_shown) {
+      append_output(document, result.output);
+    }
+    document += "    </testcase>\n";
+  }
+  document += "  </testsuite>\n</testsuites>\n";
+  console_.write(document);
+}
+
+}  // namespace checkrun::detail

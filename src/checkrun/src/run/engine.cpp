@@ -1,0 +1,806 @@
+#include "run/engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ivrel/platform/faults.h"
+#include "ivrel/platform/wait.h"
+
+#include "report/console.h"
+#include "run/capture.h"
+#include "run/execution.h"
+#include "run/isolation.h"
+#include "run/slow_watch.h"
+#include "run/stream_state.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+// The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.
+class CaptureScope {
+ public:
+  CaptureScope(OutputCapture* capture, std::string& buffer) : capture_{capture} {
+    if (capture_ != nullptr) {
+      capture_->attach(buffer);
+    }
+  }
+  ~CaptureScope() {
+    if (capture_ != nullptr) {
+      capture_->detach();
+    }
+  }
+  CaptureScope(const CaptureScope&) = delete;
+  CaptureScope& operator=(const CaptureScope&) = delete;
+
+ private:
+  OutputCapture* capture_;
+};
+
+// The calling thread's check is a party of the descriptor capture while this lives.
+class DescriptorScope {
+ public:
+  DescriptorScope(platform::DescriptorCapture* capture, platform::Collected& collected)
+      : capture_{capture}, collected_{collected} {
+    if (capture_ != nullptr) {
+      capture_->join(collected_);
+    }
+  }
+  ~DescriptorScope() {
+    if (capture_ != nullptr) {
+      capture_->leave(collected_);
+    }
+  }
+  DescriptorScope(const DescriptorScope&) = delete;
+  DescriptorScope& operator=(const DescriptorScope&) = delete;
+
+ private:
+  platform::DescriptorCapture* capture_;
+  platform::Collected& collected_;
+};
+
+// A check's bytes written past its streams; those written while other checks ran too come under a heading, as
+// they may be any of theirs.
+std::string written_text(const platform::Collected& written) {
+  std::string text = written.alone;
+  if (!written.shared.empty()) {
+    text += "---- written while other checks ran too ----\n";
+    text += written.shared;
+  }
+  return text;
+}
+
+// Only a mutex and a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on
+// MinGW's libstdc++ 12.
+class Pool {
+ public:
+  Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
+       OutputCapture* capture, StandardStreams& streams, bool serial)
+      : plan_{plan},
+        settings_{settings},
+        events_{events},
+        capture_{capture},
+        streams_{streams},
+        serial_{serial},
+        calling_thread_works_{serial},
+        watch_{settings.slow_after} {}
+
+  // Counted before the start, so that a worker that ends at once cannot leave the count below zero.
+  void worker_starting() {
+    const std::lock_guard lock{mutex_};
+    ++workers_left_;
+  }
+
+  void worker_not_started() {
+    const std::lock_guard lock{mutex_};
+    --workers_left_;
+  }
+
+  // Runs checks until none is left. `reporting` only on the calling thread, in a serial run or when no worker
+  // could be started: it then makes the reports itself, between its checks, so that what a check writes past
+  // the capture follows its start.
+  void work(bool reporting = false) {
+    const platform::ThreadId thread = platform::current_thread_id();
+    try {
+      // A stack of its own to meet a fault on, so that a check overflowing this thread's is told of too.
+      std::optional<platform::FaultTrap::ThreadGuard> guard;
+      if (trap_ != nullptr) {
+        guard.emplace();
+      }
+      while (const auto taken = take_next()) {
+        if (reporting) {
+          report_queued();
+        }
+        const std::size_t index = *taken;
+        CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
+                                                  : execute(index, thread);
+        finish(index, std::move(result));
+        if (reporting) {
+          report_queued();
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      // Escaping a worker would end the process; the caller rethrows once every worker has ended.
+      stop_for_lack_of_memory();
+    }
+    const std::lock_guard lock{mutex_};
+    --workers_left_;
+    changed_.notify_all();
+    wake_watcher();
+  }
+
+  // Starts no further check; `out_of_memory` tells the caller afterwards.
+  void stop_for_lack_of_memory() noexcept {
+    const std::lock_guard lock{mutex_};
+    stopping_ = true;
+    out_of_memory_ = true;
+    // A lone worker waiting for its check's start to be told gives up instead of waiting for ever.
+    changed_.notify_all();
+    wake_watcher();
+  }
+
+  [[nodiscard]] bool out_of_memory() noexcept {
+    const std::lock_guard lock{mutex_};
+    return out_of_memory_;
+  }
+
+  // Watches the run until `stop_watching` or, where `for_workers`, until every worker has ended, making their
+  // reports too: reads what the checks write past their streams as it comes, so that no writer waits on a full
+  // pipe, tells of the faults threads meet and of checks running past the limit. One thread does all of it, so
+  // that a run costs no more threads than it has workers; it sleeps until one of these or a word from a worker.
+  void watch(bool for_workers) {
+    platform::DescriptorCapture* const written = settings_.descriptors;
+    const std::optional<platform::Waitable> written_ready = written != nullptr ? written->waitable() : std::nullopt;
+    // The sources in the order Windows tells them: a fault before the rest.
+    std::vector<platform::Waitable> sources;
+    std::uint32_t fault_bit = 0;
+    std::uint32_t written_bit = 0;
+    if (trap_ != nullptr) {
+      fault_bit = std::uint32_t{1} << sources.size();
+      sources.push_back(trap_->waitable());
+    }
+    if (written_ready) {
+      written_bit = std::uint32_t{1} << sources.size();
+      sources.push_back(*written_ready);
+    }
+    std::uint32_t wake_bit = 0;
+    if (wakeup_.valid()) {
+      wake_bit = std::uint32_t{1} << sources.size();
+      sources.push_back(wakeup_.waitable());
+    }
+    // Where a source cannot be waited for, it is looked at this often.
+    std::optional<std::chrono::milliseconds> look_every;
+    if ((written != nullptr && !written_ready) || !wakeup_.valid()) {
+      look_every = std::chrono::milliseconds{5};
+    }
+    // The first time round, everything is looked at; so the trap learns which thread watches.
+    std::uint32_t ready = ~std::uint32_t{0};
+    while (true) {
+      if ((ready & wake_bit) != 0) {
+        wakeup_.clear();
+      }
+      if (written != nullptr && (!written_ready || (ready & written_bit) != 0)) {
+        written->read();
+      }
+      if ((ready & fault_bit) != 0) {
+        while (const auto fault = trap_->take()) {
+          take_in(*fault);
+        }
+      }
+      std::unique_lock lock{mutex_};
+      bool overdue = false;
+      for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
+        queue(Queued::Kind::slow, CheckResult{plan_[index].check});
+        overdue = true;
+      }
+      if (!queued_.empty() && (for_workers || overdue)) {
+        // Under the reporting lock, which a process ending in the middle of the run takes for good.
+        lock.unlock();
+        report_queued();
+        lock.lock();
+      }
+      if (for_workers ? workers_left_ == 0 || run_over_after_crash() : watching_stopped_) {
+        return;
+      }
+      if (for_workers && !queued_.empty()) {
+        ready = 0;
+        continue;
+      }
+      const auto deadline = watch_.next_deadline();
+      // Run serially, a check's start needs telling only to a watcher that waits for no deadline at all.
+      watcher_idle_ = !deadline;
+      watcher_sleeping_.store(true);
+      lock.unlock();
+      std::optional<std::chrono::milliseconds> timeout = look_every;
+      if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - SlowWatch::Clock::now());
+        timeout = timeout ? std::min(*timeout, left) : left;
+      }
+      ready = platform::wait_any(sources, timeout);
+      watcher_sleeping_.store(false);
+    }
+  }
+
+  void stop_watching() {
+    const std::lock_guard lock{mutex_};
+    watching_stopped_ = true;
+    wake_watcher();
+  }
+
+  // Called in the thread that is ending the process, from its exit handler: tells of the checks that were
+  // running as failed, with what they had written, has the report completed, and ends the process with 101,
+  // so that a check that called exit never passes for a successful run.
+  [[noreturn]] void process_ending(std::optional<int> status) {
+    // What the checks left in the C library's buffers goes out before the rest of the report.
+    std::fflush(nullptr);
+    const std::lock_guard reporting{reporting_};
+    std::unique_lock lock{mutex_};
+    stopping_ = true;
+    if (capture_ != nullptr) {
+      capture_->detach_all();
+    }
+    const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
+                                   : std::string{"the process was ended by exit or quick_exit"};
+    for (const RunningCheck& running : running_) {
+      if (!running.blamed) {
+        CheckResult failed{running.check, Outcome::failed};
+        failed.message = why + " while this check ran";
+        failed.output = *running.output + collect(running) + "note: " + failed.message + "\n";
+        failed.process_end = ProcessEnd::exited;
+        queue(Queued::Kind::finished, std::move(failed));
+      }
+    }
+    const std::vector<const CheckDescriptor*> not_run = not_started();
+    report_queued(lock);
+    lock.unlock();
+    if (settings_.on_process_end) {
+      settings_.on_process_end(why + " before the run was over", not_run);
+    }
+    std::_Exit(101);
+  }
+
+  // Checks run in this process and a thread watches: `trap` tells of a thread meeting a fatal fault.
+  void set_trap(platform::FaultTrap& trap) { trap_ = &trap; }
+  void clear_trap() { trap_ = nullptr; }
+
+  // No worker was started: the calling thread runs the checks and reports between them.
+  void calling_thread_works() { calling_thread_works_ = true; }
+
+  [[nodiscard]] bool crashed() const noexcept { return crashed_.load(); }
+
+  // Tells of a fault a thread met, and has the run go on without the thread, which is held until the process
+  // ends by the fault. A fault no check is to blame for, one of the runner's own, ends the process at once.
+  void take_in(const platform::Fault& fault) {
+    const std::optional<std::size_t> replacements = take_fault(fault);
+    if (!replacements) {
+      trap_->end_process();
+    }
+    trap_->taken(fault);
+    for (std::size_t i = 0; i < *replacements; ++i) {
+      if (!start_replacement()) {
+        // Faults met meanwhile wait for this.
+        replace();
+      }
+    }
+  }
+
+  // After a crash, once no check is left to run or to tell of: completes the report, names what did not run
+  // and ends the process by the first fault. Only the first thread to get here does; others wait for the end.
+  [[noreturn]] void end_crashed_run() {
+    std::unique_lock lock{mutex_};
+    if (std::exchange(ending_, true)) {
+      lock.unlock();
+      while (true) {
+        std::this_thread::sleep_for(std::chrono::hours{1});
+      }
+    }
+    while (true) {
+      if (!queued_.empty()) {
+        lock.unlock();
+        report_queued();
+        lock.lock();
+        continue;
+      }
+      if (run_over_after_crash()) {
+        break;
+      }
+      changed_.wait(lock);
+    }
+    const std::vector<const CheckDescriptor*> not_run = not_started();
+    std::string what = crash_message_;
+    if (settings_.rescue_program && not_run.empty()) {
+      what += "; the checks after it ran in processes of their own";
+    }
+    lock.unlock();
+    if (settings_.on_process_end) {
+      settings_.on_process_end(what, not_run);
+    }
+    trap_->end_process();
+  }
+
+ private:
+  // A check running now, with the buffer its output is captured in and the thread that runs it.
+  struct RunningCheck {
+    const CheckDescriptor* check;
+    std::size_t index;
+    const std::string* output;
+    // What it wrote to the standard descriptors, where they are captured.
+    platform::Collected* written;
+    platform::ThreadId thread;
+    std::chrono::steady_clock::time_point started;
+    // Already told failed by a fault; its own end is not told.
+    bool blamed = false;
+  };
+
+  // A check listed as running while it runs.
+  class Running {
+   public:
+    Running(Pool& pool, const RunningCheck& running) : pool_{pool}, check_{running.check} {
+      const std::lock_guard lock{pool_.mutex_};
+      pool_.running_.push_back(running);
+    }
+    ~Running() {
+      const std::lock_guard lock{pool_.mutex_};
+      std::erase_if(pool_.running_, [this](const RunningCheck& entry) { return entry.check == check_; });
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    Pool& pool_;
+    const CheckDescriptor* check_;
+  };
+
+  // An event waiting for the calling thread to report it; started and slow ones carry only the check.
+  struct Queued {
+    enum class Kind { started, slow, finished };
+    Kind kind;
+    CheckResult result;
+  };
+
+  std::optional<std::size_t> take_next() {
+    const std::lock_guard lock{mutex_};
+    if (stopping_ || next_ == plan_.size()) {
+      return std::nullopt;
+    }
+    const std::size_t index = next_++;
+    ++in_flight_;
+    queue(Queued::Kind::started, CheckResult{plan_[index].check});
+    if (!plan_[index].ignored) {
+      watch_.started(index, SlowWatch::Clock::now());
+    }
+    notify_watcher();
+    return index;
+  }
+
+  void finish(std::size_t index, CheckResult result) {
+    const std::lock_guard lock{mutex_};
+    watch_.finished(index);
+    if (std::find(blamed_.begin(), blamed_.end(), result.check) != blamed_.end()) {
+      // Told failed already, by the fault of a thread it started.
+      notify_watcher();
+      return;
+    }
+    --in_flight_;
+    if (result.outcome == Outcome::failed && settings_.fail_fast) {
+      stopping_ = true;
+    }
+    queue(Queued::Kind::finished, std::move(result));
+    notify_watcher();
+  }
+
+  // Under the lock. Run serially, the calling thread tells of its own checks and the watcher needs waking only
+  // when it waits for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
+  void notify_watcher() {
+    if (!serial_ || watcher_idle_ || crashed_.load()) {
+      changed_.notify_all();
+      wake_watcher();
+    }
+  }
+
+  // Under the lock, which the watcher holds from its last look to its going to sleep.
+  void wake_watcher() {
+    if (watcher_sleeping_.exchange(false)) {
+      wakeup_.notify();
+    }
+  }
+
+  // Under the lock.
+  void queue(Queued::Kind kind, CheckResult result) { queued_.push_back(Queued{kind, std::move(result)}); }
+
+  // What a check that will not finish wrote to the standard descriptors so far.
+  std::string collect(const RunningCheck& running) {
+    if (settings_.descriptors == nullptr) {
+      return {};
+    }
+    settings_.descriptors->abandon(*running.written);
+    return written_text(*running.written);
+  }
+
+  // Under the lock: after a crash, every check has run or been told crashed, or none is to start.
+  [[nodiscard]] bool run_over_after_crash() const {
+    return crashed_.load() && in_flight_ == 0 && (stopping_ || next_ == plan_.size());
+  }
+
+  // Under the lock.
+  [[nodiscard]] std::vector<const CheckDescriptor*> not_started() const {
+    std::vector<const CheckDescriptor*> checks;
+    for (std::size_t index = next_; index < plan_.size(); ++index) {
+      checks.push_back(plan_[index].check);
+    }
+    return checks;
+  }
+
+  // Tells of the checks a fault fails: the one its thread runs or, on a thread a check started, every one
+  // running. Returns how many workers are to take the place of those the fault holds; null where no check is
+  // to blame.
+  std::optional<std::size_t> take_fault(const platform::Fault& fault) {
+    const std::lock_guard lock{mutex_};
+    std::vector<RunningCheck*> blamed;
+    for (RunningCheck& running : running_) {
+      if (running.thread == fault.thread && !running.blamed) {
+        blamed.push_back(&running);
+      }
+    }
+    const bool on_a_worker = !blamed.empty();
+    if (!on_a_worker) {
+      for (RunningCheck& running : running_) {
+        if (!running.blamed) {
+          blamed.push_back(&running);
+        }
+      }
+    }
+    if (blamed.empty()) {
+      return std::nullopt;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const std::string what = "the process received " + platform::describe(fault);
+    std::string names;
+    for (RunningCheck* running : blamed) {
+      running->blamed = true;
+      blamed_.push_back(running->check);
+      --in_flight_;
+      watch_.finished(running->index);
+      CheckResult failed{running->check, Outcome::failed};
+      failed.message = what + " while this check ran";
+      failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
+      failed.process_end = ProcessEnd::crashed;
+      failed.took = now - running->started;
+      queue(Queued::Kind::finished, std::move(failed));
+      names += names.empty() ? "" : ", ";
+      names += running->check->name;
+    }
+    if (crash_message_.empty()) {
+      crash_message_ = what + " while " + names + " ran";
+    }
+    crashed_.store(true);
+    if (!settings_.rescue_program) {
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    // Without checks to run, only a calling thread that was to report needs one to take its place.
+    if (stopping_) {
+      return calling_thread_works_ ? 1 : 0;
+    }
+    return blamed.size();
+  }
+
+  // Runs checks in place of a thread a fault holds, and ends the run where that thread was to.
+  void replace() {
+    work(calling_thread_works_);
+    if (calling_thread_works_) {
+      end_crashed_run();
+    }
+  }
+
+  // On a new thread of its own, never joined: the process ends by the fault.
+  bool start_replacement() {
+    worker_starting();
+    try {
+      std::thread{[this] { replace(); }}.detach();
+      return true;
+    } catch (const std::system_error&) {
+      worker_not_started();
+      return false;
+    }
+  }
+
+  // For a thread that reports while another may too (the serial watcher): one batch after the other, in the
+  // order they were taken from the queue.
+  void report_queued() {
+    const std::lock_guard reporting{reporting_};
+    std::unique_lock lock{mutex_};
+    report_queued(lock);
+  }
+
+  // Reports in the order the events were queued, with the lock released, so that a slow reader of the report
+  // holds up no worker. Returns with the queue empty and the lock held.
+  void report_queued(std::unique_lock<std::mutex>& lock) {
+    while (!queued_.empty()) {
+      // Swapped rather than moved, so that both vectors keep their room and steady running allocates nothing.
+      batch_.swap(queued_);
+      lock.unlock();
+      for (Queued& event : batch_) {
+        switch (event.kind) {
+          case Queued::Kind::started:
+            events_.check_started(*event.result.check);
+            break;
+          case Queued::Kind::slow:
+            events_.check_slow(*event.result.check);
+            break;
+          case Queued::Kind::finished:
+            events_.check_finished(std::move(event.result));
+            break;
+        }
+      }
+      batch_.clear();
+      lock.lock();
+    }
+  }
+
+  CheckResult execute(std::size_t index, platform::ThreadId thread) {
+    const CheckDescriptor& check = *plan_[index].check;
+    CheckResult result{&check};
+    const auto started = std::chrono::steady_clock::now();
+    platform::Collected written;
+    const Running running{*this, {&check, index, &result.output, &written, thread, started}};
+    Attempt attempt;
+    // Once a check has crashed this process, the rest run in processes of their own.
+    const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
+    if (program) {
+      // After a crash, this process has threads of its own: a server forked now would copy them half-done.
+      platform::ForkServer* server = settings_.isolated_program ? settings_.fork_server : nullptr;
+      ChildAttempt child = attempt_in_child(*program, server, check, time_limit_of(check, started));
+      attempt.failure = std::move(child.failure);
+      attempt.abnormal_end = std::move(child.abnormal_end);
+      attempt.killed = child.killed;
+      attempt.isolated = true;
+      result.process_end = child.process_end;
+      if (capture_ != nullptr) {
+        result.output = std::move(child.output);
+      } else {
+        write_stdout(child.output);
+      }
+    } else {
+      // Detached on every way out, so that no route is left to a buffer that is gone.
+      const CaptureScope scope{capture_, result.output};
+      const DescriptorScope descriptors{settings_.descriptors, written};
+      attempt.failure = attempt_check(check);
+    }
+    result.output += written_text(written);
+    result.took = std::chrono::steady_clock::now() - started;
+    attempt.took = result.took;
+    streams_.restore();
+    Conclusion conclusion = conclude(check, attempt, settings_.time_limits, hint_given_);
+    result.outcome = conclusion.outcome;
+    result.message = std::move(conclusion.message);
+    result.over_time_limit = conclusion.over_time_limit;
+    if (capture_ != nullptr) {
+      result.output += conclusion.report;
+    } else if (!conclusion.report.empty()) {
+      write_stderr(conclusion.report);
+    }
+    result.output += conclusion.note;
+    return result;
+  }
+
+  // When an isolated check's process is killed: at its failure limit, where limits are enforced.
+  std::optional<std::chrono::steady_clock::time_point> time_limit_of(const CheckDescriptor& check,
+                                                                      std::chrono::steady_clock::time_point started) {
+    const auto& limits = settings_.time_limits;
+    if (!limits || !limits->enforced) {
+      return std::nullopt;
+    }
+    return started + limits->threshold(check.kind).failure;
+  }
+
+  std::span<const PlannedCheck> plan_;
+  const EngineSettings& settings_;
+  EngineEvents& events_;
+  OutputCapture* capture_;
+  StandardStreams& streams_;
+
+  bool serial_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Queued> queued_;
+  // Only the reporting thread touches it.
+  std::vector<Queued> batch_;
+  std::size_t next_ = 0;
+  std::size_t workers_left_ = 0;
+  bool stopping_ = false;
+  bool out_of_memory_ = false;
+  // The debugger hint has been given.
+  std::atomic<bool> hint_given_{false};
+  std::vector<RunningCheck> running_;
+  // Checks taken and not yet told finished.
+  std::size_t in_flight_ = 0;
+  // Set before the run; the watcher tells of its faults.
+  platform::FaultTrap* trap_ = nullptr;
+  bool calling_thread_works_ = false;
+  // A check crashed the process: it goes on without the thread, and ends by the fault.
+  std::atomic<bool> crashed_{false};
+  std::vector<const CheckDescriptor*> blamed_;
+  std::string crash_message_;
+  bool ending_ = false;
+  // Wakes the watcher.
+  platform::Wakeup wakeup_;
+  // The watcher waits for no deadline, and is to end.
+  bool watcher_idle_ = false;
+  bool watching_stopped_ = false;
+  // The watcher sleeps, or is about to: a change needs telling it.
+  std::atomic<bool> watcher_sleeping_{false};
+  // Held while telling events, where two threads may.
+  std::mutex reporting_;
+  SlowWatch watch_;
+};
+
+// The run in this process that a call to exit or quick_exit would cut short. Exit handlers take no argument,
+// so this one pointer is static; it is set only while checks run in this process.
+std::atomic<Pool*> ending_run{nullptr};
+
+void end_the_run(std::optional<int> status) {
+  if (Pool* pool = ending_run.exchange(nullptr)) {
+    pool->process_ending(status);
+  }
+}
+
+#if defined(__GLIBC__)
+// glibc's on_exit tells the status that exit was given.
+void exit_with_status(int status, void* /*unused*/) { end_the_run(status); }
+#endif
+void exit_without_status() { end_the_run(std::nullopt); }
+
+void install_exit_handlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+#if defined(__GLIBC__)
+    ::on_exit(exit_with_status, nullptr);
+#else
+    std::atexit(exit_without_status);
+#endif
+#if !defined(_WIN32) || defined(_UCRT)
+    std::at_quick_exit(exit_without_status);
+#endif
+  });
+}
+
+// Lists the run for the exit handlers while it lives.
+class ExitWatch {
+ public:
+  explicit ExitWatch(Pool& pool) {
+    install_exit_handlers();
+    ending_run.store(&pool);
+  }
+  ~ExitWatch() { ending_run.store(nullptr); }
+  ExitWatch(const ExitWatch&) = delete;
+  ExitWatch& operator=(const ExitWatch&) = delete;
+};
+
+// One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
+// check running past the limit meanwhile, and of faults, and reads what checks write past their streams. No
+// thread waits for another between checks, so a check costs no hand-over.
+void run_serially(Pool& pool, const EngineSettings& settings, EngineEvents& events,
+                  const std::function<void()>& unwatched) {
+  std::optional<std::thread> watcher;
+  try {
+    Result<std::thread> started = settings.start_thread([&pool] { pool.watch(false); });
+    if (started.ok()) {
+      watcher.emplace(std::move(started).value());
+    } else {
+      events.workers_short(0, 1, started.error().reason);
+      unwatched();
+    }
+    pool.worker_starting();
+    pool.work(true);
+  } catch (const std::bad_alloc&) {
+    pool.stop_for_lack_of_memory();
+  }
+  if (watcher) {
+    pool.stop_watching();
+    watcher->join();
+  }
+  if (pool.out_of_memory()) {
+    throw std::bad_alloc{};
+  }
+}
+
+}  // namespace
+
+Result<std::thread> start_system_thread(std::function<void()> work) {
+  try {
+    return std::thread{std::move(work)};
+  } catch (const std::system_error& error) {
+    return Error{error.code().message()};
+  }
+}
+
+void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events) {
+  if (plan.empty()) {
+    return;
+  }
+  std::optional<OutputCapture> capture;
+  if (settings.capture) {
+    capture.emplace();
+  }
+  // As the capture left them: its buffers are what a check's streams go back to.
+  StandardStreams streams;
+  const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
+  Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
+  std::optional<ExitWatch> exit_watch;
+  std::optional<platform::FaultTrap> trap;
+  if (!settings.isolated_program) {
+    exit_watch.emplace(pool);
+    trap.emplace();
+    if (trap->active()) {
+      pool.set_trap(*trap);
+    }
+  }
+  // Without a thread to watch, nothing would tell of a fault, and nothing would read the checks' bytes as they
+  // come: faults end the process as they would have, and bytes go where they would.
+  const std::function<void()> unwatched = [&] {
+    pool.clear_trap();
+    trap.reset();
+    if (settings.descriptors != nullptr) {
+      settings.descriptors->release();
+    }
+  };
+  if (wanted == 1) {
+    run_serially(pool, settings, events, unwatched);
+    if (pool.crashed()) {
+      pool.end_crashed_run();
+    }
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(wanted);
+  try {
+    while (threads.size() < wanted) {
+      pool.worker_starting();
+      Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
+      if (!started.ok()) {
+        // Once the system has refused a thread, the next attempt would most likely fail alike.
+        pool.worker_not_started();
+        events.workers_short(threads.size(), wanted, started.error().reason);
+        break;
+      }
+      threads.push_back(std::move(started).value());
+    }
+    if (threads.empty()) {
+      unwatched();
+      pool.calling_thread_works();
+      pool.worker_starting();
+      pool.work(true);
+    } else {
+      pool.watch(true);
+    }
+  } catch (const std::bad_alloc&) {
+    // The workers that did start still have to be joined before this can be told.
+    pool.stop_for_lack_of_memory();
+  }
+  if (pool.crashed()) {
+    // Threads the fault holds are never joined.
+    pool.end_crashed_run();
+  }
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  if (pool.out_of_memory()) {
+    throw std::bad_alloc{};
+  }
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,189 @@
+#include "run/execution.h"
+
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define CHECKRUN_HAS_CXXABI 1
+#endif
+
+#include "author/check_failure.h"
+#include "author/expect_state.h"
+#include "author/type_name.h"
+#include "ivrel/platform/path.h"
+#include "ivrel/text/escape.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+Failure at_descriptor(const CheckDescriptor& check, std::string message, bool thrown) {
+  return Failure{std::move(message), std::string{check.source_path}, check.start_line, check.start_col, thrown};
+}
+
+// The type of the exception being handled, as the source names it; empty where the C++ runtime cannot tell.
+std::string handled_exception_type() {
+#ifdef CHECKRUN_HAS_CXXABI
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  return type == nullptr ? std::string{} : type_name_of(*type);
+#else
+  return {};
+#endif
+}
+
+// "check threw TYPE: TEXT", where TEXT is what the exception says of itself.
+std::string threw(std::string_view type, std::string_view text) {
+  std::string message = "check threw ";
+  message += type.empty() ? std::string_view{"an exception of unknown type"} : type;
+  message += ": ";
+  message += text;
+  return message;
+}
+
+// A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
+std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
+
+Failure at_position(std::string message, SourceLocation where, bool thrown) {
+  // Shown with the system's separator, as the descriptors' paths are.
+  return Failure{std::move(message), platform::native_path(where.file_name()), static_cast<unsigned>(where.line()),
+                 static_cast<unsigned>(where.column()), thrown};
+}
+
+// Runs the check, turning how it ended into a Failure, if it failed.
+std::optional<Failure> ending_of(const CheckDescriptor& check, Expect& expect) {
+  try {
+    if (auto text = check.run(expect)) {
+      return at_descriptor(check, std::move(*text), false);
+    }
+    return std::nullopt;
+  } catch (const CheckFailure& failure) {
+    return at_position(failure.message(), failure.where(), true);
+  } catch (const std::exception& error) {
+    const char* what = error.what();
+    return at_descriptor(check,
+                         threw(handled_exception_type(), what != nullptr ? what : "(what() is a null pointer)"), true);
+  } catch (const std::string& text) {
+    return at_descriptor(check, threw_text("std::string", text), true);
+  } catch (const std::string_view& text) {
+    return at_descriptor(check, threw_text("std::string_view", text), true);
+  } catch (const char* text) {
+    return at_descriptor(check, text != nullptr ? threw_text("const char*", text) : threw("const char*", "a null pointer"),
+                         true);
+  } catch (...) {
+    const std::string type = handled_exception_type();
+    return at_descriptor(check,
+                         type.empty() ? "check threw an exception of unknown type" : "check threw " + type, true);
+  }
+}
+
+// The check's failure: every expectation that did not hold, in order, then how it ended if that failed too.
+std::optional<Failure> with_expectations(std::optional<Failure> ending, const Expect::State& state) {
+  const std::lock_guard lock{state.mutex};
+  if (ending && ending->thrown) {
+    // Outermost first, as they were opened.
+    for (auto context = state.unwound.rbegin(); context != state.unwound.rend(); ++context) {
+      ending->message += "\ncontext: ";
+      ending->message += *context;
+    }
+  }
+  if (state.failures.empty()) {
+    return ending;
+  }
+  const auto& first = state.failures.front();
+  Failure failure = at_position(first.message, first.where, ending && ending->thrown);
+  const auto then = [&failure](std::string_view file, unsigned line, unsigned column, std::string_view message) {
+    failure.message += "\n\nthen at ";
+    failure.message += file;
+    failure.message += ':' + std::to_string(line) + ':' + std::to_string(column) + ":\n";
+    failure.message += message;
+  };
+  for (std::size_t i = 1; i < state.failures.size(); ++i) {
+    const Failure next = at_position({}, state.failures[i].where, false);
+    then(next.file, next.line, next.column, state.failures[i].message);
+  }
+  if (state.unlisted != 0) {
+    failure.message += "\n\nand " + std::to_string(state.unlisted) + " more expectations that did not hold";
+  }
+  if (ending) {
+    then(ending->file, ending->line, ending->column, ending->message);
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::optional<Failure> attempt_check(const CheckDescriptor& check) {
+  if (check.compile_only) {
+    return std::nullopt;
+  }
+  if (!check.run.has_function()) {
+    return at_descriptor(check, "check has no function to run", false);
+  }
+  Expect expect;
+  std::optional<Failure> ending = ending_of(check, expect);
+  return with_expectations(std::move(ending), expect.state());
+}
+
+Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure) {
+  if (!expectation.expects_failure()) {
+    return Verdict{failure ? Outcome::failed : Outcome::passed};
+  }
+  if (!failure) {
+    return Verdict{Outcome::failed, "check did not fail as expected"};
+  }
+  const auto expected = expectation.expected_message();
+  if (expected && failure->message.find(*expected) == std::string::npos) {
+    return Verdict{Outcome::failed, "failure message did not contain the expected text\n  message: `" +
+                                        failure->message + "`\n expected: `" + std::string{*expected} + "`"};
+  }
+  return Verdict{Outcome::passed};
+}
+
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint, bool isolated) {
+  std::string report = "\ncheck '";
+  report += check_name;
+  report += "' failed at " + failure.file + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) +
+            ":\n" + failure.message + "\n";
+  if (with_hint) {
+    // A failure is a C++ throw, so a debugger that stops on throws stops right at it.
+    report += "hint: for a backtrace, run `--exact ";
+    report += check_name;
+    report += isolated ? " --test-threads 1` with CHECKRUN_ISOLATE=0" : " --test-threads 1`";
+    report += " under a debugger that stops on C++ throws (gdb: `catch throw`, then `bt`)\n";
+  }
+  return report;
+}
+
+Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const std::optional<TimeLimits>& limits,
+                    std::atomic<bool>& hint_given) {
+  // A process that did not tell failed whatever the check expected: it never got to say.
+  const Verdict verdict = attempt.abnormal_end ? Verdict{Outcome::failed, attempt.abnormal_end}
+                                               : judge(check.should_panic, attempt.failure);
+  Conclusion conclusion;
+  conclusion.outcome = verdict.outcome;
+  if (verdict.outcome == Outcome::failed) {
+    conclusion.message =
+        attempt.failure && !verdict.note ? attempt.failure->message : verdict.note.value_or("");
+  }
+  if (attempt.killed || (conclusion.outcome == Outcome::passed && limits && limits->enforced &&
+                         limits->classify(check.kind, attempt.took) == TimeClass::failure)) {
+    conclusion.outcome = Outcome::failed;
+    conclusion.over_time_limit = true;
+    conclusion.message = "time limit exceeded";
+  }
+  if (attempt.failure) {
+    const bool hint = verdict.outcome == Outcome::failed && attempt.failure->thrown && !hint_given.exchange(true);
+    conclusion.report = failure_report(check.name, *attempt.failure, hint, attempt.isolated);
+  }
+  if (attempt.killed) {
+    conclusion.note = "note: the check's process was killed at its time limit\n";
+  } else if (verdict.note) {
+    conclusion.note = "note: " + *verdict.note + "\n";
+  }
+  return conclusion;
+}
+
+}  // namespace checkrun::detail

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "common/check_result.h"
+#include "options/time_limits.h"
+#include "ivrel/checkrun/check_descriptor.h"
+
+namespace checkrun::detail {
+
+/// Why and where a check's function failed.
+struct Failure {
+  std::string message;
+  std::string file;
+  unsigned line = 0;
+  unsigned column = 0;
+  /// True when it was thrown, so that a debugger catching throws can stop at it.
+  bool thrown = false;
+};
+
+/// Calls the check's function and turns every way it can fail into a Failure: `fail` (at its position), any
+/// other exception or a returned failure text (at the descriptor's position). A check without a function
+/// fails; a compile_only one is not called and passes. Throws std::bad_alloc only when describing a failure
+/// runs out of memory.
+std::optional<Failure> attempt_check(const CheckDescriptor& check);
+
+/// The outcome once `should_panic` is applied, and a note for the captured output when that decided it.
+struct Verdict {
+  Outcome outcome = Outcome::passed;
+  std::optional<std::string> note{};
+
+  bool operator==(const Verdict&) const = default;
+};
+
+/// Judges an attempt against what the check expects.
+Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure);
+
+/// The text a failure prints: an empty line, "check 'NAME' failed at FILE:LINE:COL:", the message, and with
+/// `with_hint` a line on how to stop at the failure in a debugger; for a check that ran `isolated` in a child
+/// process, how to run it in the debugger's process instead.
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint,
+                           bool isolated = false);
+
+/// A check's run as the engine saw it.
+struct Attempt {
+  std::optional<Failure> failure{};
+  /// The check's process ended before it could tell how the check went: how it ended.
+  std::optional<std::string> abnormal_end{};
+  /// The check's process was killed at its time limit.
+  bool killed = false;
+  /// It ran in a process of its own.
+  bool isolated = false;
+  std::chrono::nanoseconds took{};
+};
+
+/// What a run comes to.
+struct Conclusion {
+  Outcome outcome = Outcome::passed;
+  /// Why it failed, in a line.
+  std::string message{};
+  bool over_time_limit = false;
+  /// The failure's report, where the check's function failed, expectedly or not; for the captured output.
+  std::string report{};
+  /// A note for the captured output, where something besides that failure decided.
+  std::string note{};
+};
+
+/// Judges the attempt against what the check expects and, where they are enforced, its time limits. The debugger
+/// hint goes with the first thrown failure of the run that fails its check: `hint_given` says whether it has.
+Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const std::optional<TimeLimits>& limits,
+                    std::atomic<bool>& hint_given);
+
+}  // namespace checkrun::detail

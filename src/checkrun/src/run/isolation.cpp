@@ -1,0 +1,180 @@
+#include "run/isolation.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+
+#include "ivrel/platform/streams.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+// The record's layout: a heading with its version, then "passed\n", or "failed\n" followed by the failure's
+// fields, each number on a line of its own and each text as its length in bytes on a line, then its bytes.
+constexpr std::string_view record_heading = "checkrun record 1\n";
+
+void append_number(std::string& out, std::uint64_t number) {
+  out += std::to_string(number);
+  out += '\n';
+}
+
+void append_text(std::string& out, std::string_view text) {
+  append_number(out, text.size());
+  out += text;
+}
+
+// Reads the fields back in order; any fault leaves it failed for good.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view record) : rest_{record} {}
+
+  bool literal(std::string_view expected) {
+    if (!ok_ || !rest_.starts_with(expected)) {
+      return ok_ = false;
+    }
+    rest_.remove_prefix(expected.size());
+    return true;
+  }
+
+  std::uint64_t number() {
+    std::uint64_t value = 0;
+    const auto line_end = rest_.find('\n');
+    if (!ok_ || line_end == std::string_view::npos) {
+      ok_ = false;
+      return 0;
+    }
+    const auto [end, problem] = std::from_chars(rest_.data(), rest_.data() + line_end, value);
+    if (problem != std::errc{} || end != rest_.data() + line_end) {
+      ok_ = false;
+      return 0;
+    }
+    rest_.remove_prefix(line_end + 1);
+    return value;
+  }
+
+  std::string text() {
+    const std::uint64_t size = number();
+    if (!ok_ || size > rest_.size()) {
+      ok_ = false;
+      return {};
+    }
+    std::string value{rest_.substr(0, size)};
+    rest_.remove_prefix(size);
+    return value;
+  }
+
+  [[nodiscard]] bool finished() const { return ok_ && rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+  bool ok_ = true;
+};
+
+std::string abnormal_end(const platform::ExitStatus& status) {
+  switch (status.kind) {
+    case platform::ExitStatus::Kind::signal:
+      return "child process exited with signal " + platform::signal_text(status.code);
+    case platform::ExitStatus::Kind::exception:
+      return "got unexpected return code " + platform::exception_text(status.code);
+    case platform::ExitStatus::Kind::exited:
+      break;
+  }
+  return "got unexpected return code " + std::to_string(status.code);
+}
+
+}  // namespace
+
+std::string encode_record(const std::optional<Failure>& failure) {
+  std::string record{record_heading};
+  if (!failure) {
+    record += "passed\n";
+    return record;
+  }
+  record += "failed\n";
+  append_number(record, failure->thrown ? 1 : 0);
+  append_number(record, failure->line);
+  append_number(record, failure->column);
+  append_text(record, failure->file);
+  append_text(record, failure->message);
+  return record;
+}
+
+std::optional<std::optional<Failure>> decode_record(std::string_view record) {
+  if (!record.starts_with(record_heading)) {
+    return std::nullopt;
+  }
+  record.remove_prefix(record_heading.size());
+  if (record == "passed\n") {
+    return std::optional<Failure>{};
+  }
+  RecordReader reader{record};
+  reader.literal("failed\n");
+  Failure failure;
+  const std::uint64_t thrown = reader.number();
+  const std::uint64_t line = reader.number();
+  const std::uint64_t column = reader.number();
+  failure.file = reader.text();
+  failure.message = reader.text();
+  if (!reader.finished() || thrown > 1 || line > UINT32_MAX || column > UINT32_MAX) {
+    return std::nullopt;
+  }
+  failure.thrown = thrown == 1;
+  failure.line = static_cast<unsigned>(line);
+  failure.column = static_cast<unsigned>(column);
+  return std::optional<Failure>{std::move(failure)};
+}
+
+int run_as_child(const platform::ChildRole& role, std::span<const CheckDescriptor* const> checks) {
+  // The parent reads the bytes as they are, as an in-process capture would see them.
+  const platform::BinaryMode binary_stdout{stdout};
+  const platform::BinaryMode binary_stderr{stderr};
+  const CheckDescriptor* check = nullptr;
+  for (const CheckDescriptor* candidate : checks) {
+    if (candidate->name == role.value) {
+      check = candidate;
+      break;
+    }
+  }
+  const std::optional<Failure> failure =
+      check != nullptr ? attempt_check(*check)
+                       : Failure{"the check executable has no check named " + role.value, "", 0, 0, false};
+  // Everything the check wrote is out before its outcome is told.
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
+}
+
+ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
+                              std::optional<std::chrono::steady_clock::time_point> deadline) {
+  ChildAttempt attempt;
+  std::error_code error;
+  std::optional<platform::ChildRun> run =
+      server != nullptr
+          ? server->run(check.name, deadline, error)
+          : platform::run_child({program, {program}, child_variable, std::string{check.name}}, deadline, error);
+  if (!run) {
+    attempt.abnormal_end = "could not start the check's process: " + error.message();
+    attempt.process_end = ProcessEnd::exited;
+    return attempt;
+  }
+  attempt.output = std::move(run->output);
+  attempt.killed = run->killed;
+  if (run->killed) {
+    return attempt;
+  }
+  const auto record = decode_record(run->record);
+  if (run->status != platform::ExitStatus{} || !record) {
+    attempt.abnormal_end = abnormal_end(run->status);
+    attempt.process_end =
+        run->status.kind == platform::ExitStatus::Kind::exited ? ProcessEnd::exited : ProcessEnd::crashed;
+    return attempt;
+  }
+  attempt.failure = *record;
+  return attempt;
+}
+
+}  // namespace checkrun::detail

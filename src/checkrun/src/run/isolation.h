@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "run/execution.h"
+#include "ivrel/checkrun/check_descriptor.h"
+#include "ivrel/platform/process.h"
+
+namespace checkrun::detail {
+
+/// The environment setting through which a run of the check executable becomes a child that runs one check:
+/// "<record channel>:<check name>". Private to the runner: no option of the command line names it.
+inline constexpr const char* child_variable = "__CHECKRUN_CHILD";
+
+/// Inside such a child: runs the named check of `checks` in this process, with its output going where the
+/// process's does, and writes the outcome to the record channel. Returns the child's exit status.
+int run_as_child(const platform::ChildRole& role, std::span<const CheckDescriptor* const> checks);
+
+/// A check run in a child process of `program`.
+struct ChildAttempt {
+  /// The check's failure, as attempt_check gives it in the child.
+  std::optional<Failure> failure{};
+  /// The child did not end by reporting: it died by a signal or an exception, or exited without a word. Worded
+  /// as the standard Rust harness words it ("child process exited with signal 11 (SIGSEGV)", "got unexpected
+  /// return code 0"), for a note.
+  std::optional<std::string> abnormal_end{};
+  /// How: a crash, or an exit; `reported` without an abnormal end.
+  ProcessEnd process_end = ProcessEnd::reported;
+  /// It ran to `deadline` and was killed.
+  bool killed = false;
+  /// Its standard output and error together.
+  std::string output{};
+};
+
+/// Runs `check` in a child process of `program`, killed at `deadline`; the child is forked from `server` where
+/// one is given.
+ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
+                              std::optional<std::chrono::steady_clock::time_point> deadline);
+
+/// The record a child writes: whether the check failed, and how. Exposed for tests.
+std::string encode_record(const std::optional<Failure>& failure);
+/// The record read back; null when it is not one (cut short, or not written by a child at all).
+std::optional<std::optional<Failure>> decode_record(std::string_view record);
+
+}  // namespace checkrun::detail
