@@ -1,8 +1,6 @@
 // A POSIX descriptor closed with its owner, and the pipes the platform code makes of them.
 #pragma once
 
-#ifndef _WIN32
-
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -63,5 +61,3 @@ inline bool make_pipe(Descriptor& read_end, Descriptor& write_end, std::error_co
 }
 
 }  // namespace platform
-
-#endif
