@@ -94,7 +94,7 @@ constexpr auto top_level_commands = commands_of<Commands>(std::make_index_sequen
 
 constexpr ArgGroup root_group[] = {{.id = "Cli"}};
 
-constexpr Command root{
+constexpr Command ivrel_command{
     .name = "ivrel",
     .about = "Carrier ivrel messaging for Claude Code",
     .version = IVREL_VERSION,
@@ -102,11 +102,11 @@ constexpr Command root{
     .groups = root_group,
     .subcommands = top_level_commands,
 };
-constexpr cmdline::CheckedTree checked_root = cmdline::checked<root>;
+constexpr cmdline::CheckedTree checked_root = cmdline::checked<ivrel_command>;
 
 }  // namespace
 
-const cmdline::Command& root_command() noexcept { return root; }
+const cmdline::Command& root_command() noexcept { return ivrel_command; }
 
 const cmdline::CheckedTree& root_tree() noexcept { return checked_root; }
 
