@@ -50,6 +50,19 @@ TEST(Environment, FindsAVariableByItsWholeName) {
   EXPECT_EQ(environment.find("PKG"), "short");
 }
 
+// As the system reads names: on Windows without regard to their case.
+TEST(Environment, FindsANameAsTheSystemReadsIt) {
+  const Environment environment({"Pkg_Root=/srv/pkg"});
+#ifdef _WIN32
+  EXPECT_EQ(environment.find("PKG_ROOT"), "/srv/pkg");
+  EXPECT_EQ(environment.find("pkg_root"), "/srv/pkg");
+#else
+  EXPECT_EQ(environment.find("PKG_ROOT"), std::nullopt);
+  EXPECT_EQ(environment.find("pkg_root"), std::nullopt);
+#endif
+  EXPECT_EQ(environment.find("Pkg_Root"), "/srv/pkg");
+}
+
 constexpr auto kRoot = cmdline::option<ValueType::path>("root", "PATH").env("PKG_ROOT").help("Where packages live");
 constexpr auto kJobs = cmdline::option<ValueType::i64>("jobs", "N").range(1, 64).default_value("4").env("PKG_JOBS");
 constexpr auto kToken = cmdline::option("token", "TOKEN").required().env("PKG_TOKEN", /*hide_value=*/true);

@@ -1,7 +1,7 @@
 // UTF-16 command lines and UTF-8 output conversions (the Windows paths use
 // them; the conversions themselves are plain code, tested everywhere), and
-// paths as the system spells them, each case with what POSIX and what Windows
-// expect; C streams that write "\n" as it is.
+// paths and environment names as the system reads them, each case with what
+// POSIX and what Windows expect; C streams that write "\n" as it is.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,6 +102,36 @@ TEST(PlatformPath, NativePathWritesTheSystemsSeparator) {
     EXPECT_EQ(platform::native_path(std::string{c.path}), c.expected());
   }
   EXPECT_EQ(platform::kNativeSeparator, platform::kBackslashSeparates ? '\\' : '/');
+}
+
+// Windows tells environment variables apart without regard to the case of their names, and POSIX by every byte.
+TEST(PlatformEnvironment, SameNameAsTheSystemComparesThem) {
+  struct Case {
+    std::string_view a;
+    std::string_view b;
+    bool posix;
+    bool windows;
+  };
+  constexpr Case cases[] = {
+      {"PATH", "PATH", true, true},
+      {"Path", "PATH", false, true},
+      {"path", "PATH", false, true},
+      {"PKG_ROOT", "pkg_root", false, true},
+      {"PATH", "PATHS", false, false},
+      {"", "", true, true},
+      {"PATH", "BATH", false, false},
+      // Only letters have a case: these stand just outside 'A' to 'Z' and 'a' to 'z'.
+      {"@", "`", false, false},
+      {"[", "{", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.a} + " " + std::string{c.b});
+#ifdef _WIN32
+    EXPECT_EQ(platform::same_environment_name(c.a, c.b), c.windows);
+#else
+    EXPECT_EQ(platform::same_environment_name(c.a, c.b), c.posix);
+#endif
+  }
 }
 
 // Read back as UTF-16 the path names the same characters on every system; a

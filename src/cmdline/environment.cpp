@@ -7,23 +7,6 @@
 namespace cmdline {
 namespace {
 
-constexpr bool kNamesIgnoreCase =
-#ifdef _WIN32
-    true;
-#else
-    false;
-#endif
-
-bool same_name(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  if (!kNamesIgnoreCase) return a == b;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The name of a "NAME=VALUE" entry; empty when it has none. Windows keeps entries such as
 // "=C:=C:\dir" whose name starts with '=', which no program can ask for.
 std::string_view name_of(std::string_view entry) noexcept {
@@ -41,7 +24,9 @@ std::optional<std::string_view> Environment::find(std::string_view name) const& 
   if (name.empty() || name.find('=') != std::string_view::npos) return std::nullopt;  // no name holds one
   for (const std::string& entry : entries_) {
     const std::string_view found = name_of(entry);
-    if (!found.empty() && same_name(found, name)) return std::string_view(entry).substr(found.size() + 1);
+    if (!found.empty() && platform::same_environment_name(found, name)) {
+      return std::string_view(entry).substr(found.size() + 1);
+    }
   }
   return std::nullopt;
 }

@@ -18,6 +18,8 @@ std::vector<std::string> environment() {
   return out;
 }
 
+bool same_environment_name(std::string_view a, std::string_view b) noexcept { return a == b; }
+
 std::error_code reserve_standard_streams() {
   for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {

@@ -56,6 +56,15 @@ std::vector<std::string> environment() {
   return out;
 }
 
+bool same_environment_name(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 bool write(Stream stream, std::string_view text) {
   // Whatever the C runtime buffered must come first.
   std::fflush(stream == Stream::out ? stdout : stderr);

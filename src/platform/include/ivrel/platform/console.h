@@ -25,6 +25,10 @@ enum class Stream { out, err };
 /// (a lone surrogate becomes bytes that are not valid UTF-8, as for `arguments`).
 [[nodiscard]] std::vector<std::string> environment();
 
+/// Whether `a` and `b` name the same environment variable: the same bytes, or on Windows, where a name's case
+/// does not count, the same but for the case of ASCII letters.
+[[nodiscard]] bool same_environment_name(std::string_view a, std::string_view b) noexcept;
+
 /// Opens the null device onto each closed descriptor of standard input, output and error, so that no file
 /// opened later takes its place. It is opened the other way round (input for writing, outputs for reading),
 /// so the stream still fails as a closed one does. Nothing to do on Windows, where output goes through the
