@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ivrel/platform/descriptor_capture.h"
+#include "ivrel/platform/exit_hooks.h"
 #include "ivrel/platform/faults.h"
 #include "ivrel/platform/process.h"
 #include "ivrel/platform/streams.h"
@@ -157,6 +158,68 @@ int captured_by_caller() {
   return 0;
 }
 
+// Exit handlers, each registered twice, that say what they were told; with `hand_over`, the first to run lets a
+// second thread call exit, and waits for the process to end: the second, run by that thread, ends it with 7.
+std::atomic<int> handler_runs{0};
+std::atomic<bool> second_may_exit{false};
+bool hand_over = false;
+
+void handler_ran() {
+  std::fflush(stdout);
+  if (!hand_over) {
+    return;
+  }
+  if (handler_runs.fetch_add(1) == 0) {
+    second_may_exit.store(true);
+    second_may_exit.notify_one();
+    const std::atomic<bool> never{false};
+    while (true) {
+      never.wait(false);
+    }
+  }
+  std::_Exit(7);
+}
+
+void said_status(int status) {
+  std::printf("status %d\n", status);
+  handler_ran();
+}
+
+void said_nothing() {
+  std::printf("no status\n");
+  handler_ran();
+}
+
+int exit_hooked(std::string_view how) {
+#if defined(_WIN32) && !defined(_UCRT)
+  if (how == "quick") {
+    std::printf("no quick_exit\n");
+    return 0;
+  }
+#endif
+  if (!platform::on_process_exit(said_status, said_nothing, 2)) {
+    std::printf("not registered\n");
+    return 1;
+  }
+  if (how == "exit") {
+    std::exit(3);
+  }
+#if !defined(_WIN32) || defined(_UCRT)
+  if (how == "quick") {
+    std::quick_exit(4);
+  }
+#endif
+  if (how == "second") {
+    hand_over = true;
+    std::thread{[] {
+      second_may_exit.wait(false);
+      std::exit(4);
+    }}.detach();
+    std::exit(3);
+  }
+  return 2;
+}
+
 // Another copy of this program left running: it holds the output pipe, and says "late" into it half a second
 // on, unless it was ended first.
 void leave_a_sleeper(const char* self) {
@@ -211,6 +274,9 @@ int main(int argc, char** argv) {
   }
   if (what == "exit") {
     return argc > 2 ? std::atoi(argv[2]) : 0;
+  }
+  if (what == "hooks") {
+    return exit_hooked(argc > 2 ? argv[2] : "");
   }
   if (what == "sleep") {
     std::this_thread::sleep_for(std::chrono::seconds{60});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ivrel/platform/exit_hooks.h"
 #include "ivrel/platform/faults.h"
 #include "ivrel/platform/filesystem.h"
 #include "ivrel/platform/process.h"
@@ -208,6 +209,41 @@ TEST(RunChild, NothingItStartedOutlivesIt) {
   EXPECT_EQ(ran.output, "left one\n");
   EXPECT_EQ(ran.status, platform::ExitStatus{});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30});
+}
+
+// Each registration runs once: by exit with the status where the C library tells it, by quick_exit where the C
+// runtime runs handlers for it.
+TEST(ExitHooks, EachRegistrationRunsOnceWithTheStatusWhereToldOf) {
+  using Kind = platform::ExitStatus::Kind;
+#if defined(__GLIBC__)
+  EXPECT_TRUE(platform::exit_status_told());
+  const std::string by_exit = "status 3\n";
+#else
+  EXPECT_FALSE(platform::exit_status_told());
+  const std::string by_exit = "no status\n";
+#endif
+  const platform::ChildRun exited = run({"hooks", "exit"});
+  EXPECT_EQ(exited.output, by_exit + by_exit);
+  EXPECT_EQ(exited.status, (platform::ExitStatus{Kind::exited, 3}));
+
+  const platform::ChildRun quick = run({"hooks", "quick"});
+  if (platform::quick_exit_hooked()) {
+    EXPECT_EQ(quick.output, "no status\nno status\n");
+    EXPECT_EQ(quick.status, (platform::ExitStatus{Kind::exited, 4}));
+  } else {
+    EXPECT_EQ(quick.output, "no quick_exit\n");
+  }
+}
+
+// While the first exit's handler runs, a second thread's exit meets the second registration rather than the static
+// destructors, and so the handler again.
+TEST(ExitHooks, ASecondExitMeetsTheHandlerAgain) {
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "only glibc lets a second thread's exit run the handlers left";
+#endif
+  const platform::ChildRun ran = run({"hooks", "second"});
+  EXPECT_EQ(ran.output, "status 3\nstatus 4\n");
+  EXPECT_EQ(ran.status, (platform::ExitStatus{platform::ExitStatus::Kind::exited, 7}));
 }
 
 TEST(RunChild, AProgramThatIsNotThereIsAnError) {
