@@ -239,36 +239,29 @@ class Pool {
     wake_watcher();
   }
 
-  // Called in the thread that is ending the process, from its exit handler: tells of the checks that were
-  // running as failed, with what they had written, has the report completed, and ends the process with 101,
-  // so that a check that called exit never passes for a successful run.
+  // Called in the thread that is ending the process, from its exit handler, which must not return: the check
+  // this thread runs fails, the checks running beside it finish as they would have, and the checks not yet
+  // started run in processes of their own, this thread taking the place of the worker it was. Once the report is
+  // complete the process ends with 101, so that a check that called exit never passes for a successful run.
   [[noreturn]] void process_ending(std::optional<int> status) {
     // What the checks left in the C library's buffers goes out before the rest of the report.
     std::fflush(nullptr);
-    const std::lock_guard reporting{reporting_};
-    std::unique_lock lock{mutex_};
-    stopping_ = true;
     if (capture_ != nullptr) {
-      capture_->detach_all();
+      // This thread's route leads to a check that will not finish.
+      capture_->detach();
     }
     const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
                                    : std::string{"the process was ended by exit or quick_exit"};
-    for (const RunningCheck& running : running_) {
-      if (!running.blamed) {
-        CheckResult failed{running.check, Outcome::failed};
-        failed.message = why + " while this check ran";
-        failed.output = *running.output + collect(running) + "note: " + failed.message + "\n";
-        failed.process_end = ProcessEnd::exited;
-        queue(Queued::Kind::finished, std::move(failed));
+    {
+      const std::lock_guard lock{mutex_};
+      blame(platform::current_thread_id(), why, ProcessEnd::exited);
+      if (!ending_by_.has_value()) {
+        ending_by_ = ProcessEnd::exited;
       }
+      ++workers_left_;
     }
-    const std::vector<const CheckDescriptor*> not_run = not_started();
-    report_queued(lock);
-    lock.unlock();
-    if (settings_.on_process_end) {
-      settings_.on_process_end(why + " before the run was over", not_run);
-    }
-    std::_Exit(101);
+    work(calling_thread_works_);
+    end_doomed_run();
   }
 
   // Checks run in this process and a thread watches: `trap` tells of a thread meeting a fatal fault.
@@ -296,9 +289,10 @@ class Pool {
     }
   }
 
-  // After a crash, once no check is left to run or to tell of: completes the report, names what did not run
-  // and ends the process by the first fault. Only the first thread to get here does; others wait for the end.
-  [[noreturn]] void end_crashed_run() {
+  // After a crash or an exit, once no check is left to run or to tell of: completes the report, names what did
+  // not run and ends the process, by the first fault or with 101 after an exit, whichever came first. Only the
+  // first thread to get here does; others wait for the end.
+  [[noreturn]] void end_doomed_run() {
     std::unique_lock lock{mutex_};
     if (std::exchange(ending_, true)) {
       lock.unlock();
@@ -320,14 +314,17 @@ class Pool {
     }
     const std::vector<const CheckDescriptor*> not_run = not_started();
     std::string what = crash_message_;
-    if (settings_.rescue_program && not_run.empty()) {
+    if (ran_apart_.load() && not_run.empty()) {
       what += "; the checks after it ran in processes of their own";
     }
     lock.unlock();
     if (settings_.on_process_end) {
       settings_.on_process_end(what, not_run);
     }
-    trap_->end_process();
+    if (ending_by_ == ProcessEnd::crashed) {
+      trap_->end_process();
+    }
+    std::_Exit(101);
   }
 
  private:
@@ -448,25 +445,39 @@ class Pool {
   // to blame.
   std::optional<std::size_t> take_fault(const platform::Fault& fault) {
     const std::lock_guard lock{mutex_};
+    const std::size_t blamed = blame(fault.thread, "the process received " + platform::describe(fault),
+                                     ProcessEnd::crashed);
+    if (blamed == 0) {
+      return std::nullopt;
+    }
+    if (!ending_by_.has_value()) {
+      ending_by_ = ProcessEnd::crashed;
+    }
+    // Without checks to run, only a calling thread that was to report needs one to take its place.
+    if (stopping_) {
+      return calling_thread_works_ ? 1 : 0;
+    }
+    return blamed;
+  }
+
+  // Under the lock. The process is to end by `what`, met on `thread`: fails the check that thread runs or, on a
+  // thread a check started, every check running, each with what it wrote; from now on checks run in processes
+  // of their own, or none starts where there is no program for them. Returns how many checks it failed.
+  std::size_t blame(platform::ThreadId thread, const std::string& what, ProcessEnd end) {
     std::vector<RunningCheck*> blamed;
     for (RunningCheck& running : running_) {
-      if (running.thread == fault.thread && !running.blamed) {
+      if (running.thread == thread && !running.blamed) {
         blamed.push_back(&running);
       }
     }
-    const bool on_a_worker = !blamed.empty();
-    if (!on_a_worker) {
+    if (blamed.empty()) {
       for (RunningCheck& running : running_) {
         if (!running.blamed) {
           blamed.push_back(&running);
         }
       }
     }
-    if (blamed.empty()) {
-      return std::nullopt;
-    }
     const auto now = std::chrono::steady_clock::now();
-    const std::string what = "the process received " + platform::describe(fault);
     std::string names;
     for (RunningCheck* running : blamed) {
       running->blamed = true;
@@ -476,24 +487,21 @@ class Pool {
       CheckResult failed{running->check, Outcome::failed};
       failed.message = what + " while this check ran";
       failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
-      failed.process_end = ProcessEnd::crashed;
+      failed.process_end = end;
       failed.took = now - running->started;
       queue(Queued::Kind::finished, std::move(failed));
       names += names.empty() ? "" : ", ";
       names += running->check->name;
     }
     if (crash_message_.empty()) {
-      crash_message_ = what + " while " + names + " ran";
+      crash_message_ = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
     }
     crashed_.store(true);
     if (!settings_.rescue_program) {
       stopping_ = true;
     }
     changed_.notify_all();
-    // Without checks to run, only a calling thread that was to report needs one to take its place.
-    if (stopping_) {
-      return calling_thread_works_ ? 1 : 0;
-    }
+    wake_watcher();
     return blamed.size();
   }
 
@@ -501,7 +509,7 @@ class Pool {
   void replace() {
     work(calling_thread_works_);
     if (calling_thread_works_) {
-      end_crashed_run();
+      end_doomed_run();
     }
   }
 
@@ -560,6 +568,7 @@ class Pool {
     // Once a check has crashed this process, the rest run in processes of their own.
     const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
     if (program) {
+      ran_apart_.store(ran_apart_.load() || !settings_.isolated_program);
       // After a crash, this process has threads of its own: a server forked now would copy them half-done.
       platform::ForkServer* server = settings_.isolated_program ? settings_.fork_server : nullptr;
       ChildAttempt child = attempt_in_child(*program, server, check, time_limit_of(check, started));
@@ -631,8 +640,11 @@ class Pool {
   // Set before the run; the watcher tells of its faults.
   platform::FaultTrap* trap_ = nullptr;
   bool calling_thread_works_ = false;
-  // A check crashed the process: it goes on without the thread, and ends by the fault.
+  // A check crashed the process or called exit: it goes on without the thread, and ends by what came first.
   std::atomic<bool> crashed_{false};
+  std::optional<ProcessEnd> ending_by_;
+  // Since then, a check has run in a process of its own.
+  std::atomic<bool> ran_apart_{false};
   std::vector<const CheckDescriptor*> blamed_;
   std::string crash_message_;
   bool ending_ = false;
@@ -652,8 +664,13 @@ class Pool {
 // so this one pointer is static; it is set only while checks run in this process.
 std::atomic<Pool*> ending_run{nullptr};
 
+// A second thread calling exit while the first one's handler works on runs the next handler registered, not
+// the first again: registered this often, a handler meets each of as many exits, where the next would be the
+// static destructors of a process whose checks still run.
+constexpr int exit_handler_registrations = 8;
+
 void end_the_run(std::optional<int> status) {
-  if (Pool* pool = ending_run.exchange(nullptr)) {
+  if (Pool* pool = ending_run.load()) {
     pool->process_ending(status);
   }
 }
@@ -667,14 +684,16 @@ void exit_without_status() { end_the_run(std::nullopt); }
 void install_exit_handlers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    for (int i = 0; i < exit_handler_registrations; ++i) {
 #if defined(__GLIBC__)
-    ::on_exit(exit_with_status, nullptr);
+      ::on_exit(exit_with_status, nullptr);
 #else
-    std::atexit(exit_without_status);
+      std::atexit(exit_without_status);
 #endif
 #if !defined(_WIN32) || defined(_UCRT)
-    std::at_quick_exit(exit_without_status);
+      std::at_quick_exit(exit_without_status);
 #endif
+    }
   });
 }
 
@@ -761,7 +780,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   if (wanted == 1) {
     run_serially(pool, settings, events, unwatched);
     if (pool.crashed()) {
-      pool.end_crashed_run();
+      pool.end_doomed_run();
     }
     return;
   }
@@ -793,7 +812,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   }
   if (pool.crashed()) {
     // Threads the fault holds are never joined.
-    pool.end_crashed_run();
+    pool.end_doomed_run();
   }
   for (std::thread& thread : threads) {
     thread.join();
