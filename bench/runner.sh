@@ -4,6 +4,8 @@
 #     runner adds to starting a process;
 #   - 100,000 checks that do nothing (many_checks), serially against two
 #     threads: what handing each check over costs;
+#   - the 43 checks in worker processes, one per thread, against the same in
+#     the runner's process;
 #   - the 43 checks isolated, each in a process of its own, against the
 #     standard Rust harness's subprocess mode on 43 empty tests, built here
 #     with Debian's rustc (`rustc --test -C panic=abort -Z panic-abort-tests`,
@@ -42,7 +44,8 @@ set -- \
   -n "cli_parse -q --test-threads 1" "'$build/bin/cli_parse' -q --test-threads 1" \
   -n "many_checks -q --test-threads 2" "'$build/bin/many_checks' -q --test-threads 2" \
   -n "many_checks -q --test-threads 1" "'$build/bin/many_checks' -q --test-threads 1" \
-  -n "cli_parse -q, isolated" "env CHECKRUN_ISOLATE=1 '$build/bin/cli_parse' -q"
+  -n "cli_parse -q, isolated" "env CHECKRUN_ISOLATE=1 '$build/bin/cli_parse' -q" \
+  -n "cli_parse -q, worker processes" "env CHECKRUN_ISOLATE=worker '$build/bin/cli_parse' -q"
 
 # The Rust harness's subprocess mode on as many empty tests.
 if [ -x /usr/bin/rustc ]; then
@@ -74,4 +77,6 @@ ratio("cli_parse -q", "/bin/true")
 ratio("cli_parse -q --test-threads 1", "/bin/true")
 ratio("many_checks -q --test-threads 1", "many_checks -q --test-threads 2")
 ratio("cli_parse -q, isolated", "libtest subprocess mode, 43 empty tests")
+ratio("cli_parse -q, worker processes", "cli_parse -q")
+ratio("cli_parse -q, worker processes", "libtest subprocess mode, 43 empty tests")
 PY

@@ -64,6 +64,36 @@ std::optional<ChildRole> parse_role(std::string_view setting) {
 
 }  // namespace process_detail
 
+Framing take_message(std::string& received, std::string& message) {
+  constexpr std::size_t longest_length = 20;
+  const std::size_t line_end = received.find('\n');
+  if (line_end == std::string::npos) {
+    return received.size() > longest_length ? Framing::malformed : Framing::incomplete;
+  }
+  std::uint64_t size = 0;
+  const char* const digits_end = received.data() + line_end;
+  const auto [end, problem] = std::from_chars(received.data(), digits_end, size);
+  if (line_end == 0 || problem != std::errc{} || end != digits_end) {
+    return Framing::malformed;
+  }
+  if (received.size() - line_end - 1 < size) {
+    return Framing::incomplete;
+  }
+  message.assign(received, line_end + 1, static_cast<std::size_t>(size));
+  received.erase(0, line_end + 1 + static_cast<std::size_t>(size));
+  return Framing::complete;
+}
+
+std::string framed(std::string_view message) {
+  std::string text = std::to_string(message.size());
+  text += '\n';
+  text += message;
+  return text;
+}
+
+Worker::Worker(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
+Worker::~Worker() = default;
+
 #ifndef PLATFORM_FORK_SERVER
 
 class ForkServer::Impl {};

@@ -254,23 +254,44 @@ std::optional<ChildRun> run_started(const std::function<pid_t(int output, int re
 
 }  // namespace
 
-std::optional<ChildRun> run_child(const ChildSpec& spec,
-                                  std::optional<std::chrono::steady_clock::time_point> deadline,
-                                  std::error_code& error) {
+namespace {
+
+// Starts the program of `spec` with `output` and `record` as its descriptors; its process number, or a negated
+// error number.
+pid_t spawn_child(const ChildSpec& spec, int output, int record) {
   std::vector<std::string> arguments = spec.arguments;
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<std::string> settings =
       child_environment(spec.role_variable, std::to_string(record_descriptor) + ":" + spec.role_value);
   std::vector<char*> envp = pointers_to(settings);
-  return run_started(
-      [&](int output, int record) {
-        const SpawnSettings spawn{output, record};
-        pid_t child = 0;
-        const int failed =
-            ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(), envp.data());
-        return failed == 0 ? child : -failed;
-      },
-      deadline, error);
+  const SpawnSettings spawn{output, record};
+  pid_t child = 0;
+  const int failed =
+      ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(), envp.data());
+  return failed == 0 ? child : -failed;
+}
+
+// Sends all of `text`; false once the other end is gone.
+bool send_all(int socket, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t sent = ::send(socket, text.data(), text.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) {
+      continue;
+    }
+    if (sent <= 0) {
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ChildRun> run_child(const ChildSpec& spec,
+                                  std::optional<std::chrono::steady_clock::time_point> deadline,
+                                  std::error_code& error) {
+  return run_started([&](int output, int record) { return spawn_child(spec, output, record); }, deadline, error);
 }
 
 namespace {
@@ -571,6 +592,196 @@ bool write_record(std::intptr_t channel, std::string_view record) {
     record.remove_prefix(static_cast<std::size_t>(wrote));
   }
   return ::close(fd) == 0 && complete;
+}
+
+class Worker::Impl {
+ public:
+  Impl(pid_t child, std::atomic<pid_t>* listed, Descriptor output, Descriptor channel)
+      : child_{child},
+        listed_{listed},
+        output_{std::move(output)},
+        channel_{std::move(channel)},
+        exited_{exit_descriptor(child)} {}
+  ~Impl() { end(); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  Worker::Answer ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline) {
+    Worker::Answer answer;
+    if (ended_ || !send_all(channel_.get(), framed(request))) {
+      answer.status = end_collecting(answer.output);
+      return answer;
+    }
+    std::string message;
+    // The channel's end alone is not the worker's: the status is what tells a crash from an exit.
+    std::optional<std::chrono::steady_clock::time_point> give_up;
+    while (true) {
+      const Framing framing = take_message(received_, message);
+      if (framing == Framing::complete) {
+        // Whatever it wrote before answering is in the pipe by now.
+        read_output(answer.output, 0);
+        answer.record = std::move(message);
+        return answer;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (deadline && now >= *deadline) {
+        answer.killed = true;
+      }
+      if (!channel_.open() && !give_up) {
+        give_up = now + leftover_grace;
+      }
+      if (answer.killed || framing == Framing::malformed || has_ended(child_) || (give_up && now >= *give_up)) {
+        answer.status = end_collecting(answer.output);
+        return answer;
+      }
+      int timeout = exited_.open() && !give_up ? -1 : 10;
+      if (deadline) {
+        timeout = timeout < 0 ? milliseconds_until(*deadline) : std::min(timeout, milliseconds_until(*deadline));
+      }
+      std::array<pollfd, 3> watched{
+          pollfd{output_.get(), POLLIN, 0},
+          pollfd{channel_.get(), POLLIN, 0},
+          pollfd{exited_.get(), POLLIN, 0},
+      };
+      if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
+        answer.status = end_collecting(answer.output);
+        return answer;
+      }
+      if (watched[0].revents != 0 && !read_some(output_.get(), answer.output)) {
+        output_.reset();
+      }
+      if (watched[1].revents != 0 && !read_some(channel_.get(), received_)) {
+        channel_.reset();
+      }
+    }
+  }
+
+  ExitStatus end() {
+    std::string ignored;
+    return end_collecting(ignored);
+  }
+
+ private:
+  // Reads what the output pipe holds, waiting up to `timeout` milliseconds for more.
+  void read_output(std::string& into, int timeout) {
+    while (output_.open()) {
+      pollfd watched{output_.get(), POLLIN, 0};
+      const int ready = ::poll(&watched, 1, timeout);
+      if (ready < 0 && errno == EINTR) {
+        continue;
+      }
+      if (ready <= 0) {
+        return;
+      }
+      if (!read_some(output_.get(), into)) {
+        output_.reset();
+      }
+    }
+  }
+
+  // Ends the worker and whatever it started, takes in what they wrote meanwhile, and reaps it.
+  ExitStatus end_collecting(std::string& output) {
+    if (ended_) {
+      return status_;
+    }
+    ended_ = true;
+    ::kill(-child_, SIGKILL);
+    const auto give_up = std::chrono::steady_clock::now() + leftover_grace;
+    while (output_.open() && std::chrono::steady_clock::now() < give_up) {
+      read_output(output, milliseconds_until(give_up));
+    }
+    channel_.reset();
+    output_.reset();
+    status_ = reap(child_);
+    if (listed_ != nullptr) {
+      listed_->store(0);
+    }
+    return status_;
+  }
+
+  pid_t child_;
+  std::atomic<pid_t>* listed_;
+  Descriptor output_;
+  Descriptor channel_;
+  Descriptor exited_;
+  std::string received_;
+  bool ended_ = false;
+  ExitStatus status_{};
+};
+
+std::unique_ptr<Worker> Worker::start(const ChildSpec& spec, ForkServer* server, std::error_code& error) {
+  install_signal_handlers();
+  Descriptor output_read;
+  Descriptor output_write;
+  if (!make_pipe(output_read, output_write, error)) {
+    return nullptr;
+  }
+  int ends[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    error = last_system_error();
+    return nullptr;
+  }
+  Descriptor mine{ends[0]};
+  Descriptor theirs{ends[1]};
+  pid_t child = 0;
+  std::atomic<pid_t>* listed = nullptr;
+  {
+    // No terminating signal between the start and the listing: its handler would miss the child.
+    const HeldSignals held;
+#ifdef PLATFORM_FORK_SERVER
+    if (server != nullptr) {
+      child = server->impl_->request(spec.role_value, output_write.get(), theirs.get());
+      if (child > 0) {
+        ::setpgid(child, child);
+      }
+    }
+#endif
+    if (server == nullptr) {
+      child = spawn_child(spec, output_write.get(), theirs.get());
+    }
+    if (child <= 0) {
+      error = std::error_code{child < 0 ? -child : ENOSYS, std::generic_category()};
+      return nullptr;
+    }
+    listed = list_group(child);
+  }
+  return std::unique_ptr<Worker>{
+      new Worker{std::make_unique<Impl>(child, listed, std::move(output_read), std::move(mine))}};
+}
+
+Worker::Answer Worker::ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  return impl_->ask(request, deadline);
+}
+
+ExitStatus Worker::end() { return impl_->end(); }
+
+std::optional<std::string> read_request(std::intptr_t channel) {
+  std::string received;
+  std::string message;
+  char buffer[4096];
+  while (true) {
+    switch (take_message(received, message)) {
+      case Framing::complete:
+        // One request at a time: the parent waits for the answer before it sends another.
+        return received.empty() ? std::optional<std::string>{std::move(message)} : std::nullopt;
+      case Framing::malformed:
+        return std::nullopt;
+      case Framing::incomplete:
+        break;
+    }
+    const ssize_t got = ::read(static_cast<int>(channel), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      return std::nullopt;
+    }
+    received.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool write_answer(std::intptr_t channel, std::string_view record) {
+  return send_all(static_cast<int>(channel), framed(record));
 }
 
 std::string own_executable(std::string_view fallback) {

@@ -299,6 +299,24 @@ bool write_record(std::intptr_t channel, std::string_view record) {
   return CloseHandle(handle) != 0 && complete;
 }
 
+class Worker::Impl {};
+
+std::unique_ptr<Worker> Worker::start(const ChildSpec& /*spec*/, ForkServer* /*server*/, std::error_code& error) {
+  error = std::make_error_code(std::errc::function_not_supported);
+  return nullptr;
+}
+
+Worker::Answer Worker::ask(std::string_view /*request*/,
+                           std::optional<std::chrono::steady_clock::time_point> /*deadline*/) {
+  return Answer{};
+}
+
+ExitStatus Worker::end() { return ExitStatus{}; }
+
+std::optional<std::string> read_request(std::intptr_t /*channel*/) { return std::nullopt; }
+
+bool write_answer(std::intptr_t /*channel*/, std::string_view /*record*/) { return false; }
+
 std::string own_executable(std::string_view fallback) {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {

@@ -1,6 +1,7 @@
 // A check that ends its process while another runs beside it: the other waits until the exit has begun, and
 // must be reported as it went, never blamed for the exit. Run with two threads; run alone or in processes of
-// their own, each stops waiting after a while and goes on as if the other had been there.
+// their own, each stops waiting after a while and goes on as if the other had been there. And a check that
+// never ends, for time limits.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -49,6 +50,13 @@ CHECKRUN_CHECK(underscore_exits_beside_a_waiting_check) {
   wait_for(waiting);
   exiting.store(true);
   std::_Exit(0);
+}
+
+// Stopped only by a time limit.
+CHECKRUN_CHECK(hangs_for_ever) {
+  while (true) {
+    std::this_thread::sleep_for(std::chrono::seconds{1});
+  }
 }
 
 CHECKRUN_CHECK(zz_after_passes) {}

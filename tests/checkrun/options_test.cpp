@@ -88,11 +88,12 @@ TEST(ParseOptions, AcceptedCommandLines) {
       {{"-Z", "unstable-options", "--format", "json"}, Options{.format = ReportFormat::json}, unstable_allowed},
       {{"-Zunstable-options", "-q", "--format=json"}, Options{.format = ReportFormat::json}, unstable_allowed},
       {{"-Z", "unstable-options", "--fail-fast", "--exclude-should-panic", "--force-run-in-process"},
-       Options{.exclude_should_panic = true, .fail_fast = true, .isolate = false}, unstable_allowed},
+       Options{.exclude_should_panic = true, .fail_fast = true, .executor = Executor::in_thread}, unstable_allowed},
       // Isolation: the setting decides, the option wins over it, and neither leaves it to the program.
-      {{}, Options{.isolate = true}, Environment{.isolate = "1"}},
-      {{}, Options{.isolate = false}, Environment{.isolate = "0"}},
-      {{"-Z", "unstable-options", "--force-run-in-process"}, Options{.isolate = false},
+      {{}, Options{.executor = Executor::process_per_check}, Environment{.isolate = "1"}},
+      {{}, Options{.executor = Executor::in_thread}, Environment{.isolate = "0"}},
+      {{}, Options{.executor = Executor::worker_process}, Environment{.isolate = "worker"}},
+      {{"-Z", "unstable-options", "--force-run-in-process"}, Options{.executor = Executor::in_thread},
        Environment{.unstable_options = true, .isolate = "1"}},
       {{"-Z", "unstable-options", "--format", "junit"}, Options{.format = ReportFormat::junit}, unstable_allowed},
       // The limits of the standard Rust test harness, whose readers know them.
@@ -182,8 +183,8 @@ TEST(ParseOptions, RefusedCommandLines) {
       {{"-Z", "unstable-options", "--report-time"},
        "CHECKRUN_TEST_TIME_DOCTEST sets a warning limit above its failure limit (was '2,1')",
        unstable_with_time_limits("1,2", "1,2", "2,1")},
-      {{}, "CHECKRUN_ISOLATE must be 0 or 1 (was 'yes')", Environment{.isolate = "yes"}},
-      {{"-Z", "unstable-options", "--force-run-in-process"}, "CHECKRUN_ISOLATE must be 0 or 1 (was '')",
+      {{}, "CHECKRUN_ISOLATE must be 0, 1 or worker (was 'yes')", Environment{.isolate = "yes"}},
+      {{"-Z", "unstable-options", "--force-run-in-process"}, "CHECKRUN_ISOLATE must be 0, 1 or worker (was '')",
        Environment{.unstable_options = true, .isolate = ""}},
       // Several faults: the first in a fixed order of checks is named.
       {{"--color", "bad", "--test-threads", "0"}, "argument for --test-threads must not be 0"},

@@ -136,7 +136,12 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     }
     report_files.push_back(std::move(opened).value());
   }
-  const bool isolated = options.isolate.value_or(settings.isolate);
+  const Executor author_choice =
+      settings.executor != Executor::in_thread ? settings.executor
+      : settings.isolate                       ? Executor::process_per_check
+                                               : Executor::in_thread;
+  const Executor executor = options.executor.value_or(author_choice);
+  const bool isolated = executor != Executor::in_thread;
   // Run in this process, what the checks write past their streams (printf, write, programs they start) is
   // theirs, and the report keeps standard output to itself. Where that cannot be, their bytes go where they
   // would.
@@ -204,6 +209,7 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     fork_server = platform::ForkServer::start(
         [checks](const platform::ChildRole& role) { return detail::run_as_child(role, checks); });
     engine.fork_server = fork_server.get();
+    engine.workers = executor == Executor::worker_process;
   } else {
     engine.rescue_program = platform::own_executable(program);
   }

@@ -34,16 +34,21 @@ Error needs_unstable(OptionId id) {
 
 
 // --force-run-in-process wins over CHECKRUN_ISOLATE, which must still be well-formed.
-Result<std::optional<bool>> isolate(bool force_run_in_process, const std::optional<std::string>& setting) {
-  std::optional<bool> chosen;
+Result<std::optional<Executor>> executor(bool force_run_in_process, const std::optional<std::string>& setting) {
+  std::optional<Executor> chosen;
   if (setting) {
-    if (*setting != "0" && *setting != "1") {
-      return Error{"CHECKRUN_ISOLATE must be 0 or 1 (was " + text::quoted(*setting) + ")"};
+    if (*setting == "0") {
+      chosen = Executor::in_thread;
+    } else if (*setting == "1") {
+      chosen = Executor::process_per_check;
+    } else if (*setting == "worker") {
+      chosen = Executor::worker_process;
+    } else {
+      return Error{"CHECKRUN_ISOLATE must be 0, 1 or worker (was " + text::quoted(*setting) + ")"};
     }
-    chosen = *setting == "1";
   }
   if (force_run_in_process) {
-    chosen = false;
+    chosen = Executor::in_thread;
   }
   return chosen;
 }
@@ -164,9 +169,9 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!report.ok()) {
     return report.error();
   }
-  const auto isolated = isolate(line.has(OptionId::force_run_in_process), env.isolate);
-  if (!isolated.ok()) {
-    return isolated.error();
+  const auto chosen_executor = executor(line.has(OptionId::force_run_in_process), env.isolate);
+  if (!chosen_executor.ok()) {
+    return chosen_executor.error();
   }
   const auto shard = read_shard(env);
   if (!shard.ok()) {
@@ -200,7 +205,7 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.exclude_should_panic = line.has(OptionId::exclude_should_panic);
   options.fail_fast = line.has(OptionId::fail_fast);
   options.time_limits = limits;
-  options.isolate = isolated.value();
+  options.executor = chosen_executor.value();
   options.shard = shard.value();
   return options;
 }

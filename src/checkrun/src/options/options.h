@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ivrel/checkrun/runner.h"
+
 #include "common/result.h"
 #include "options/environment.h"
 #include "options/shard_setting.h"
@@ -50,9 +52,9 @@ struct Options {
   bool fail_fast = false;
   /// With --report-time or --ensure-time: each check's time is shown against these limits.
   std::optional<TimeLimits> time_limits{};
-  /// Whether each check runs in a child process: false with --force-run-in-process, else as CHECKRUN_ISOLATE
-  /// says; unset leaves it to the check executable.
-  std::optional<bool> isolate{};
+  /// Where the checks run: in this process with --force-run-in-process, else as CHECKRUN_ISOLATE says; unset
+  /// leaves it to the check executable.
+  std::optional<Executor> executor{};
   /// The shard the environment asks for (shard.h); the listing shows every check all the same.
   std::optional<Shard> shard{};
 

@@ -119,13 +119,15 @@ class Pool {
       if (trap_ != nullptr) {
         guard.emplace();
       }
+      // This thread's child process, where checks run in one that runs check after check.
+      std::optional<WorkerProcess> worker;
       while (const auto taken = take_next()) {
         if (reporting) {
           report_queued();
         }
         const std::size_t index = *taken;
         CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
-                                                  : execute(index, thread);
+                                                  : execute(index, thread, worker);
         finish(index, std::move(result));
         if (reporting) {
           report_queued();
@@ -558,7 +560,7 @@ class Pool {
     }
   }
 
-  CheckResult execute(std::size_t index, platform::ThreadId thread) {
+  CheckResult execute(std::size_t index, platform::ThreadId thread, std::optional<WorkerProcess>& worker) {
     const CheckDescriptor& check = *plan_[index].check;
     CheckResult result{&check};
     const auto started = std::chrono::steady_clock::now();
@@ -568,10 +570,16 @@ class Pool {
     // Once a check has crashed this process, the rest run in processes of their own.
     const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
     if (program) {
-      ran_apart_.store(ran_apart_.load() || !settings_.isolated_program);
+      const bool rescued = !settings_.isolated_program;
+      ran_apart_.store(ran_apart_.load() || rescued);
       // After a crash, this process has threads of its own: a server forked now would copy them half-done.
-      platform::ForkServer* server = settings_.isolated_program ? settings_.fork_server : nullptr;
-      ChildAttempt child = attempt_in_child(*program, server, check, time_limit_of(check, started));
+      platform::ForkServer* server = rescued ? nullptr : settings_.fork_server;
+      const auto deadline = time_limit_of(check, started);
+      if ((settings_.workers || rescued) && !worker) {
+        worker.emplace(*program, server);
+      }
+      ChildAttempt child =
+          worker ? worker->attempt(check, deadline) : attempt_in_child(*program, server, check, deadline);
       attempt.failure = std::move(child.failure);
       attempt.abnormal_end = std::move(child.abnormal_end);
       attempt.killed = child.killed;

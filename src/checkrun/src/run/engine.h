@@ -62,11 +62,14 @@ struct EngineSettings {
   std::optional<std::string> isolated_program{};
   /// Where given, the isolated checks' processes are forked from it rather than started anew.
   platform::ForkServer* fork_server = nullptr;
+  /// With `isolated_program`: each worker thread keeps one child that runs check after check, and a check that
+  /// ends it costs a new one, rather than a process per check.
+  bool workers = false;
   /// Checks run in this process: what they write to the standard descriptors past their streams (printf, write,
   /// programs they start) is collected here, each check's with it; null: it goes where it goes.
   platform::DescriptorCapture* descriptors = nullptr;
-  /// Checks run in this process: once one of them has crashed it, the program whose child processes run the
-  /// checks not yet started, one each; empty: those are not run.
+  /// Checks run in this process: once one of them has crashed it or called exit, the program whose child
+  /// processes run the checks not yet started, one worker process per thread; empty: those are not run.
   std::optional<std::string> rescue_program{};
   /// Checks run in this process and one of them (or a thread it started) called exit or quick_exit, or crashed
   /// it: the checks that were running have been told failed, and this is to complete the report, saying

@@ -84,6 +84,33 @@ std::string abnormal_end(const platform::ExitStatus& status) {
   return "got unexpected return code " + std::to_string(status.code);
 }
 
+constexpr std::string_view check_role = "check:";
+constexpr std::string_view worker_role = "worker";
+
+std::optional<Failure> attempt_named(std::string_view name, std::span<const CheckDescriptor* const> checks) {
+  for (const CheckDescriptor* candidate : checks) {
+    if (candidate->name == name) {
+      return attempt_check(*candidate);
+    }
+  }
+  return Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false};
+}
+
+// Everything the check wrote is out before its outcome is told.
+void flush_streams() {
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+}
+
+ChildAttempt ended_without_record(const platform::ExitStatus& status) {
+  ChildAttempt attempt;
+  attempt.abnormal_end = abnormal_end(status);
+  attempt.process_end = status.kind == platform::ExitStatus::Kind::exited ? ProcessEnd::exited : ProcessEnd::crashed;
+  return attempt;
+}
+
 }  // namespace
 
 std::string encode_record(const std::optional<Failure>& failure) {
@@ -130,21 +157,20 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   // The parent reads the bytes as they are, as an in-process capture would see them.
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
-  const CheckDescriptor* check = nullptr;
-  for (const CheckDescriptor* candidate : checks) {
-    if (candidate->name == role.value) {
-      check = candidate;
-      break;
+  if (role.value == worker_role) {
+    while (const std::optional<std::string> name = platform::read_request(role.channel)) {
+      const std::optional<Failure> failure = attempt_named(*name, checks);
+      flush_streams();
+      if (!platform::write_answer(role.channel, encode_record(failure))) {
+        return 101;
+      }
     }
+    return 0;
   }
-  const std::optional<Failure> failure =
-      check != nullptr ? attempt_check(*check)
-                       : Failure{"the check executable has no check named " + role.value, "", 0, 0, false};
-  // Everything the check wrote is out before its outcome is told.
-  std::cout.flush();
-  std::cerr.flush();
-  std::clog.flush();
-  std::fflush(nullptr);
+  std::string_view name = role.value;
+  name.remove_prefix(name.starts_with(check_role) ? check_role.size() : name.size());
+  const std::optional<Failure> failure = attempt_named(name, checks);
+  flush_streams();
   return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
 }
 
@@ -152,10 +178,12 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
                               std::optional<std::chrono::steady_clock::time_point> deadline) {
   ChildAttempt attempt;
   std::error_code error;
-  std::optional<platform::ChildRun> run =
-      server != nullptr
-          ? server->run(check.name, deadline, error)
-          : platform::run_child({program, {program}, child_variable, std::string{check.name}}, deadline, error);
+  std::string role{check_role};
+  role += check.name;
+  std::optional<platform::ChildRun> run = server != nullptr
+                                              ? server->run(role, deadline, error)
+                                              : platform::run_child({program, {program}, child_variable, role},
+                                                                    deadline, error);
   if (!run) {
     attempt.abnormal_end = "could not start the check's process: " + error.message();
     attempt.process_end = ProcessEnd::exited;
@@ -168,12 +196,47 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
   }
   const auto record = decode_record(run->record);
   if (run->status != platform::ExitStatus{} || !record) {
-    attempt.abnormal_end = abnormal_end(run->status);
-    attempt.process_end =
-        run->status.kind == platform::ExitStatus::Kind::exited ? ProcessEnd::exited : ProcessEnd::crashed;
-    return attempt;
+    ChildAttempt ended = ended_without_record(run->status);
+    ended.output = std::move(attempt.output);
+    return ended;
   }
   attempt.failure = *record;
+  return attempt;
+}
+
+ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
+                                    std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!worker_ && !unsupported_) {
+    std::error_code error;
+    worker_ = platform::Worker::start({program_, {program_}, child_variable, std::string{worker_role}}, server_, error);
+    if (!worker_) {
+      if (error != std::errc::function_not_supported) {
+        ChildAttempt attempt;
+        attempt.abnormal_end = "could not start the check's process: " + error.message();
+        attempt.process_end = ProcessEnd::exited;
+        return attempt;
+      }
+      unsupported_ = true;
+    }
+  }
+  if (unsupported_) {
+    return attempt_in_child(program_, server_, check, deadline);
+  }
+  platform::Worker::Answer answer = worker_->ask(check.name, deadline);
+  const auto record = answer.record ? decode_record(*answer.record) : std::nullopt;
+  ChildAttempt attempt;
+  if (answer.killed) {
+    attempt.killed = true;
+  } else if (!record) {
+    // Ended by the check, or past understanding: the next check gets a worker of its own.
+    attempt = ended_without_record(answer.record ? worker_->end() : answer.status);
+  } else {
+    attempt.failure = *record;
+  }
+  if (!record) {
+    worker_.reset();
+  }
+  attempt.output = std::move(answer.output);
   return attempt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,12 +13,15 @@
 
 namespace checkrun::detail {
 
-/// The environment setting through which a run of the check executable becomes a child that runs one check:
-/// "<record channel>:<check name>". Private to the runner: no option of the command line names it.
+/// The environment setting through which a run of the check executable becomes a child that runs checks:
+/// "<record channel>:check:<check name>" for one check, "<record channel>:worker" for a worker, which takes
+/// the names of check after check from its channel. Private to the runner: no option of the command line
+/// names it.
 inline constexpr const char* child_variable = "__CHECKRUN_CHILD";
 
-/// Inside such a child: runs the named check of `checks` in this process, with its output going where the
-/// process's does, and writes the outcome to the record channel. Returns the child's exit status.
+/// Inside such a child: runs the named check of `checks`, or each check a worker is asked for, in this process,
+/// with its output going where the process's does, and writes each outcome to the record channel. Returns the
+/// child's exit status.
 int run_as_child(const platform::ChildRole& role, std::span<const CheckDescriptor* const> checks);
 
 /// A check run in a child process of `program`.
@@ -40,6 +44,24 @@ struct ChildAttempt {
 /// one is given.
 ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
                               std::optional<std::chrono::steady_clock::time_point> deadline);
+
+/// One thread's worker process: started for its first check, it runs check after check; a check that ends it
+/// fails alone, and the next check starts another. Where the system has no workers, each check runs in a
+/// process of its own.
+class WorkerProcess {
+ public:
+  /// The worker is a child of `program`, forked from `server` where one is given; both must outlive this.
+  WorkerProcess(const std::string& program, platform::ForkServer* server) : program_{program}, server_{server} {}
+
+  /// As attempt_in_child, in the worker.
+  ChildAttempt attempt(const CheckDescriptor& check, std::optional<std::chrono::steady_clock::time_point> deadline);
+
+ private:
+  const std::string& program_;
+  platform::ForkServer* server_;
+  std::unique_ptr<platform::Worker> worker_;
+  bool unsupported_ = false;
+};
 
 /// The record a child writes: whether the check failed, and how. Exposed for tests.
 std::string encode_record(const std::optional<Failure>& failure);

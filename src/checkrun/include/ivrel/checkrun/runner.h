@@ -7,12 +7,26 @@
 
 namespace checkrun {
 
+/// Where checks run.
+enum class Executor {
+  /// On the runner's threads, in its process.
+  in_thread,
+  /// Each in a child process of this program, started for it.
+  process_per_check,
+  /// In one long-lived child process of this program per thread, one check after another. A check that ends
+  /// that process (a crash, an exit, its time limit under --ensure-time) fails alone, and a new process takes
+  /// the checks left. Where the system has no such children (Windows), as process_per_check.
+  worker_process,
+};
+
 /// How the check executable's author wants its checks run; the environment and the command line can overrule it.
 struct RunSettings {
-  /// Each check runs in a child process of this program, so that one that crashes, calls exit or takes the
-  /// process down any other way fails alone, with a note saying how its process ended, while the others run
-  /// and report as usual. CHECKRUN_ISOLATE=1 or 0 sets it for a run; --force-run-in-process turns it off.
+  /// Each check runs in a child process, so that one that crashes, calls exit or takes the process down any
+  /// other way fails alone, with a note saying how its process ended, while the others run and report as usual:
+  /// `executor` where that names a child process, else one process per check. CHECKRUN_ISOLATE=1, worker or 0
+  /// sets it for a run; --force-run-in-process turns it off.
   bool isolate = false;
+  Executor executor = Executor::in_thread;
 };
 
 /// Parses the runner's options from `args` (the whole command line as UTF-8, item 0 the program path), then

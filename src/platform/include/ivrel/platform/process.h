@@ -96,9 +96,62 @@ class ForkServer {
   class Impl;
 
  private:
+  friend class Worker;
   explicit ForkServer(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+/// A child that answers request after request: each is a text sent on its channel (see `read_request`), which it
+/// answers with a record (`write_answer`). Its streams and group are those of a `run_child` child, and it is
+/// killed with everything it started when this goes. Only on POSIX systems.
+class Worker {
+ public:
+  /// Starts `spec`, or a copy of this process from `server` where one is given. Null with `error` set when it
+  /// could not be started; `std::errc::function_not_supported` where the system has no workers.
+  [[nodiscard]] static std::unique_ptr<Worker> start(const ChildSpec& spec, ForkServer* server,
+                                                     std::error_code& error);
+  ~Worker();
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+  Worker(Worker&&) = delete;
+  Worker& operator=(Worker&&) = delete;
+
+  struct Answer {
+    /// Null when the worker ended, or was killed at the deadline, before it answered; it is then not to be
+    /// asked again.
+    std::optional<std::string> record;
+    /// What it wrote to its standard output and error since the last answer.
+    std::string output;
+    /// It was still working at the deadline, and was killed with everything it started.
+    bool killed = false;
+    /// How it ended, where it gave no record.
+    ExitStatus status{};
+  };
+
+  /// Sends `request` and collects what the worker writes until its answer, killing it at `deadline`.
+  [[nodiscard]] Answer ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline);
+  /// Kills it with everything it started, and tells how it ended.
+  ExitStatus end();
+
+  class Impl;
+
+ private:
+  explicit Worker(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A message on a worker's channel: its length in decimal digits and a line feed, then its bytes. Takes the
+/// first whole message off the front of `received` into `message`.
+enum class Framing { incomplete, complete, malformed };
+[[nodiscard]] Framing take_message(std::string& received, std::string& message);
+/// `message` as it goes on the channel.
+[[nodiscard]] std::string framed(std::string_view message);
+
+/// Inside a worker: the next request on its channel; null once the parent has closed it, or sent what is not
+/// a request.
+[[nodiscard]] std::optional<std::string> read_request(std::intptr_t channel);
+/// Inside a worker: answers the request; false when the answer could not be written whole.
+[[nodiscard]] bool write_answer(std::intptr_t channel, std::string_view record);
 
 /// The role of a child of `run_child` read from the setting `role_variable`, which is then removed, so that a
 /// program the child starts in turn is not taken for one. Null in any other process.

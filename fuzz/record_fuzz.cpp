@@ -1,0 +1,64 @@
+// The record channel as the runner reads it from a worker process: messages framed by their length, each the
+// record of a check's outcome. Whatever the bytes and wherever they are cut in two, each message is taken whole
+// or the channel refused, never a crash; a record that reads back writes out to the same outcome.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ivrel/platform/process.h"
+
+#include "run/execution.h"
+#include "run/isolation.h"
+
+namespace {
+
+bool same(const checkrun::detail::Failure& a, const checkrun::detail::Failure& b) {
+  return a.message == b.message && a.file == b.file && a.line == b.line && a.column == b.column &&
+         a.thrown == b.thrown;
+}
+
+void check_record(const std::string& message) {
+  const auto record = checkrun::detail::decode_record(message);
+  if (!record) {
+    return;
+  }
+  const auto again = checkrun::detail::decode_record(checkrun::detail::encode_record(*record));
+  if (!again || again->has_value() != record->has_value() || (record->has_value() && !same(**again, **record))) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) {
+    return 0;
+  }
+  const std::string_view bytes{reinterpret_cast<const char*>(data) + 1, size - 1};
+  const std::size_t cut = data[0] % (bytes.size() + 1);
+  std::string received;
+  std::string message;
+  for (const std::string_view piece : {bytes.substr(0, cut), bytes.substr(cut)}) {
+    received += piece;
+    while (true) {
+      const platform::Framing framing = platform::take_message(received, message);
+      if (framing == platform::Framing::malformed) {
+        return 0;
+      }
+      if (framing == platform::Framing::incomplete) {
+        break;
+      }
+      check_record(message);
+      std::string reframed = platform::framed(message);
+      std::string back;
+      if (platform::take_message(reframed, back) != platform::Framing::complete || back != message ||
+          !reframed.empty()) {
+        std::abort();
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+// The framing of a worker's channel: a message is taken only whole, and anything but a length, a line feed and
+// that many bytes is refused rather than read on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ivrel/platform/process.h"
+
+namespace {
+
+using platform::Framing;
+
+struct Case {
+  const char* name;
+  std::string received;
+  Framing framing;
+  std::string message;
+  std::string left;
+};
+
+TEST(Framing, TakesWholeMessagesAndRefusesTheRest) {
+  const std::vector<Case> cases{
+      {"whole", "5\nhello", Framing::complete, "hello", ""},
+      {"empty message", std::string{"0\n"}, Framing::complete, "", ""},
+      {"followed by the next", "2\nab3\nxyz", Framing::complete, "ab", "3\nxyz"},
+      {"bytes of any value", std::string{"3\n\0\n\xff", 5}, Framing::complete, std::string{"\0\n\xff", 3}, ""},
+      {"nothing yet", "", Framing::incomplete, "", ""},
+      {"length cut", "12", Framing::incomplete, "", "12"},
+      {"message cut", "5\nhel", Framing::incomplete, "", "5\nhel"},
+      {"no length", "\nabc", Framing::malformed, "", "\nabc"},
+      {"sign", "+3\nabc", Framing::malformed, "", "+3\nabc"},
+      {"negative", "-3\nabc", Framing::malformed, "", "-3\nabc"},
+      {"not a number", "3a\nabc", Framing::malformed, "", "3a\nabc"},
+      {"too long a length", "123456789012345678901", Framing::malformed, "", "123456789012345678901"},
+      {"past 64 bits", "99999999999999999999\n", Framing::malformed, "", "99999999999999999999\n"},
+  };
+  for (const Case& row : cases) {
+    std::string received = row.received;
+    std::string message;
+    EXPECT_EQ(platform::take_message(received, message), row.framing) << row.name;
+    if (row.framing == Framing::complete) {
+      EXPECT_EQ(message, row.message) << row.name;
+    }
+    EXPECT_EQ(received, row.left) << row.name;
+  }
+}
+
+TEST(Framing, WhatIsFramedIsTakenBack) {
+  for (const std::string& text : {std::string{}, std::string{"a"}, std::string(70000, '\n')}) {
+    std::string received = platform::framed(text) + platform::framed("next");
+    std::string message;
+    ASSERT_EQ(platform::take_message(received, message), Framing::complete);
+    EXPECT_EQ(message, text);
+    ASSERT_EQ(platform::take_message(received, message), Framing::complete);
+    EXPECT_EQ(message, "next");
+    EXPECT_TRUE(received.empty());
+  }
+}
+
+}  // namespace
