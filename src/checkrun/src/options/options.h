@@ -54,7 +54,7 @@ struct Options {
   std::optional<TimeLimits> time_limits{};
   /// Where the checks run: in this process with --force-run-in-process, else as CHECKRUN_ISOLATE says; unset
   /// leaves it to the check executable.
-  std::optional<Executor> executor{};
+  std::optional<checkrun::Executor> executor{};
   /// The shard the environment asks for (shard.h); the listing shows every check all the same.
   std::optional<Shard> shard{};
 

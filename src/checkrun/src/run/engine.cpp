@@ -21,55 +21,13 @@
 #include "report/console.h"
 #include "run/capture.h"
 #include "run/execution.h"
-#include "run/isolation.h"
+#include "run/executor.h"
 #include "run/slow_watch.h"
 #include "run/stream_state.h"
 
 namespace checkrun::detail {
 
 namespace {
-
-// The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.
-class CaptureScope {
- public:
-  CaptureScope(OutputCapture* capture, std::string& buffer) : capture_{capture} {
-    if (capture_ != nullptr) {
-      capture_->attach(buffer);
-    }
-  }
-  ~CaptureScope() {
-    if (capture_ != nullptr) {
-      capture_->detach();
-    }
-  }
-  CaptureScope(const CaptureScope&) = delete;
-  CaptureScope& operator=(const CaptureScope&) = delete;
-
- private:
-  OutputCapture* capture_;
-};
-
-// The calling thread's check is a party of the descriptor capture while this lives.
-class DescriptorScope {
- public:
-  DescriptorScope(platform::DescriptorCapture* capture, platform::Collected& collected)
-      : capture_{capture}, collected_{collected} {
-    if (capture_ != nullptr) {
-      capture_->join(collected_);
-    }
-  }
-  ~DescriptorScope() {
-    if (capture_ != nullptr) {
-      capture_->leave(collected_);
-    }
-  }
-  DescriptorScope(const DescriptorScope&) = delete;
-  DescriptorScope& operator=(const DescriptorScope&) = delete;
-
- private:
-  platform::DescriptorCapture* capture_;
-  platform::Collected& collected_;
-};
 
 // A check's bytes written past its streams; those written while other checks ran too come under a heading, as
 // they may be any of theirs.
@@ -119,15 +77,16 @@ class Pool {
       if (trap_ != nullptr) {
         guard.emplace();
       }
-      // This thread's child process, where checks run in one that runs check after check.
-      std::optional<WorkerProcess> worker;
+      // This thread's way of running checks, and whether it is the one that takes over after a crash or an exit.
+      std::unique_ptr<CheckExecutor> executor;
+      bool rescuing = false;
       while (const auto taken = take_next()) {
         if (reporting) {
           report_queued();
         }
         const std::size_t index = *taken;
         CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
-                                                  : execute(index, thread, worker);
+                                                  : execute(index, thread, executor, rescuing);
         finish(index, std::move(result));
         if (reporting) {
           report_queued();
@@ -560,42 +519,24 @@ class Pool {
     }
   }
 
-  CheckResult execute(std::size_t index, platform::ThreadId thread, std::optional<WorkerProcess>& worker) {
+  CheckResult execute(std::size_t index, platform::ThreadId thread, std::unique_ptr<CheckExecutor>& executor,
+                      bool& rescuing) {
     const CheckDescriptor& check = *plan_[index].check;
     CheckResult result{&check};
-    const auto started = std::chrono::steady_clock::now();
-    platform::Collected written;
-    const Running running{*this, {&check, index, &result.output, &written, thread, started}};
-    Attempt attempt;
-    // Once a check has crashed this process, the rest run in processes of their own.
-    const std::optional<std::string>& program = crashed_.load() ? settings_.rescue_program : settings_.isolated_program;
-    if (program) {
-      const bool rescued = !settings_.isolated_program;
-      ran_apart_.store(ran_apart_.load() || rescued);
-      // After a crash, this process has threads of its own: a server forked now would copy them half-done.
-      platform::ForkServer* server = rescued ? nullptr : settings_.fork_server;
-      const auto deadline = time_limit_of(check, started);
-      if ((settings_.workers || rescued) && !worker) {
-        worker.emplace(*program, server);
-      }
-      ChildAttempt child =
-          worker ? worker->attempt(check, deadline) : attempt_in_child(*program, server, check, deadline);
-      attempt.failure = std::move(child.failure);
-      attempt.abnormal_end = std::move(child.abnormal_end);
-      attempt.killed = child.killed;
-      attempt.isolated = true;
-      result.process_end = child.process_end;
-      if (capture_ != nullptr) {
-        result.output = std::move(child.output);
-      } else {
-        write_stdout(child.output);
-      }
-    } else {
-      // Detached on every way out, so that no route is left to a buffer that is gone.
-      const CaptureScope scope{capture_, result.output};
-      const DescriptorScope descriptors{settings_.descriptors, written};
-      attempt.failure = attempt_check(check);
+    // Once a check has crashed this process or called exit, the rest run in worker processes.
+    if (!executor || (crashed_.load() && !rescuing)) {
+      rescuing = crashed_.load();
+      executor = make_executor(rescuing);
     }
+    ran_apart_.store(ran_apart_.load() || rescuing);
+    const auto started = std::chrono::steady_clock::now();
+    CheckOutput output;
+    const Running running{*this, {&check, index, &output.streams, &output.written, thread, started}};
+    Execution execution = executor->run(check, output, time_limit_of(check, started));
+    Attempt& attempt = execution.attempt;
+    result.process_end = execution.process_end;
+    result.output = std::move(output.streams);
+    const platform::Collected& written = output.written;
     result.output += written_text(written);
     result.took = std::chrono::steady_clock::now() - started;
     attempt.took = result.took;
@@ -611,6 +552,17 @@ class Pool {
     }
     result.output += conclusion.note;
     return result;
+  }
+
+  std::unique_ptr<CheckExecutor> make_executor(bool rescuing) {
+    if (rescuing) {
+      // This process has threads of its own by now: a server forked now would copy them half-done.
+      return child_executor(*settings_.rescue_program, nullptr, true, capture_ != nullptr);
+    }
+    if (settings_.isolated_program) {
+      return child_executor(*settings_.isolated_program, settings_.fork_server, settings_.workers, capture_ != nullptr);
+    }
+    return in_thread_executor(capture_, settings_.descriptors);
   }
 
   // When an isolated check's process is killed: at its failure limit, where limits are enforced.

@@ -1,0 +1,118 @@
+#include "run/executor.h"
+
+#include <utility>
+
+#include "report/console.h"
+#include "run/isolation.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+// The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.
+class CaptureScope {
+ public:
+  CaptureScope(OutputCapture* capture, std::string& buffer) : capture_{capture} {
+    if (capture_ != nullptr) {
+      capture_->attach(buffer);
+    }
+  }
+  ~CaptureScope() {
+    if (capture_ != nullptr) {
+      capture_->detach();
+    }
+  }
+  CaptureScope(const CaptureScope&) = delete;
+  CaptureScope& operator=(const CaptureScope&) = delete;
+
+ private:
+  OutputCapture* capture_;
+};
+
+// The calling thread's check is a party of the descriptor capture while this lives.
+class DescriptorScope {
+ public:
+  DescriptorScope(platform::DescriptorCapture* capture, platform::Collected& collected)
+      : capture_{capture}, collected_{collected} {
+    if (capture_ != nullptr) {
+      capture_->join(collected_);
+    }
+  }
+  ~DescriptorScope() {
+    if (capture_ != nullptr) {
+      capture_->leave(collected_);
+    }
+  }
+  DescriptorScope(const DescriptorScope&) = delete;
+  DescriptorScope& operator=(const DescriptorScope&) = delete;
+
+ private:
+  platform::DescriptorCapture* capture_;
+  platform::Collected& collected_;
+};
+
+class InThread final : public CheckExecutor {
+ public:
+  InThread(OutputCapture* capture, platform::DescriptorCapture* descriptors)
+      : capture_{capture}, descriptors_{descriptors} {}
+
+  Execution run(const CheckDescriptor& check, CheckOutput& output,
+                std::optional<std::chrono::steady_clock::time_point> /*deadline*/) override {
+    // Detached on every way out, so that no route is left to a buffer that is gone.
+    const CaptureScope scope{capture_, output.streams};
+    const DescriptorScope written{descriptors_, output.written};
+    Execution execution;
+    execution.attempt.failure = attempt_check(check);
+    return execution;
+  }
+
+ private:
+  OutputCapture* capture_;
+  platform::DescriptorCapture* descriptors_;
+};
+
+class InChild final : public CheckExecutor {
+ public:
+  InChild(const std::string& program, platform::ForkServer* server, bool workers, bool capture)
+      : program_{program}, server_{server}, capture_{capture} {
+    if (workers) {
+      worker_.emplace(program, server);
+    }
+  }
+
+  Execution run(const CheckDescriptor& check, CheckOutput& output,
+                std::optional<std::chrono::steady_clock::time_point> deadline) override {
+    ChildAttempt child = worker_ ? worker_->attempt(check, deadline) : attempt_in_child(program_, server_, check, deadline);
+    Execution execution;
+    execution.attempt.failure = std::move(child.failure);
+    execution.attempt.abnormal_end = std::move(child.abnormal_end);
+    execution.attempt.killed = child.killed;
+    execution.attempt.isolated = true;
+    execution.process_end = child.process_end;
+    if (capture_) {
+      output.streams = std::move(child.output);
+    } else {
+      write_stdout(child.output);
+    }
+    return execution;
+  }
+
+ private:
+  const std::string& program_;
+  platform::ForkServer* server_;
+  bool capture_;
+  std::optional<WorkerProcess> worker_;
+};
+
+}  // namespace
+
+std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors) {
+  return std::make_unique<InThread>(capture, descriptors);
+}
+
+std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,
+                                         bool capture) {
+  return std::make_unique<InChild>(program, server, workers, capture);
+}
+
+}  // namespace checkrun::detail

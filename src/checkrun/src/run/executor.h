@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ivrel/checkrun/check_descriptor.h"
+#include "ivrel/platform/descriptor_capture.h"
+#include "ivrel/platform/process.h"
+
+#include "common/check_result.h"
+#include "run/capture.h"
+#include "run/execution.h"
+
+namespace checkrun::detail {
+
+/// Where a running check's output collects, so that the run can still tell it if the check never finishes.
+struct CheckOutput {
+  /// Its stream output, or what its process wrote.
+  std::string streams{};
+  /// What it wrote to the standard descriptors past its streams, in this process.
+  platform::Collected written{};
+};
+
+/// How a check ran: its attempt (but for the time, which the run measures) and, for a process of its own, how
+/// that ended.
+struct Execution {
+  Attempt attempt{};
+  ProcessEnd process_end = ProcessEnd::reported;
+};
+
+/// Runs one check after another for one thread of the run.
+class CheckExecutor {
+ public:
+  virtual ~CheckExecutor() = default;
+  /// Runs `check`, its output into `output`; a process of its own is killed at `deadline`.
+  virtual Execution run(const CheckDescriptor& check, CheckOutput& output,
+                        std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
+};
+
+/// On the calling thread, its stream output into `capture` and what it writes past its streams into
+/// `descriptors`, where they are given.
+std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors);
+
+/// Each check in a child process of `program` of its own, forked from `server` where one is given; with
+/// `workers`, in one child that runs check after check, and a new one after a check ended it. The child's
+/// output is the check's where `capture`, else it goes to standard output as it was. `program` and `server`
+/// must outlive the executor.
+std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,
+                                         bool capture);
+
+}  // namespace checkrun::detail
