@@ -22,6 +22,7 @@
 #include "run/capture.h"
 #include "run/execution.h"
 #include "run/executor.h"
+#include "run/guarded.h"
 #include "run/slow_watch.h"
 #include "run/stream_state.h"
 
@@ -53,17 +54,17 @@ class Pool {
         streams_{streams},
         serial_{serial},
         calling_thread_works_{serial},
-        watch_{settings.slow_after} {}
+        shared_{settings.slow_after} {}
 
   // Counted before the start, so that a worker that ends at once cannot leave the count below zero.
   void worker_starting() {
-    const std::lock_guard lock{mutex_};
-    ++workers_left_;
+    auto shared = shared_.lock();
+    ++shared->workers_left;
   }
 
   void worker_not_started() {
-    const std::lock_guard lock{mutex_};
-    --workers_left_;
+    auto shared = shared_.lock();
+    --shared->workers_left;
   }
 
   // Runs checks until none is left. `reporting` only on the calling thread, in a serial run or when no worker
@@ -96,25 +97,25 @@ class Pool {
       // Escaping a worker would end the process; the caller rethrows once every worker has ended.
       stop_for_lack_of_memory();
     }
-    const std::lock_guard lock{mutex_};
-    --workers_left_;
+    auto shared = shared_.lock();
+    --shared->workers_left;
     changed_.notify_all();
-    wake_watcher();
+    wake_watcher(shared);
   }
 
   // Starts no further check; `out_of_memory` tells the caller afterwards.
   void stop_for_lack_of_memory() noexcept {
-    const std::lock_guard lock{mutex_};
-    stopping_ = true;
-    out_of_memory_ = true;
+    auto shared = shared_.lock();
+    shared->stopping = true;
+    shared->out_of_memory = true;
     // A lone worker waiting for its check's start to be told gives up instead of waiting for ever.
     changed_.notify_all();
-    wake_watcher();
+    wake_watcher(shared);
   }
 
   [[nodiscard]] bool out_of_memory() noexcept {
-    const std::lock_guard lock{mutex_};
-    return out_of_memory_;
+    auto shared = shared_.lock();
+    return shared->out_of_memory;
   }
 
   // Watches the run until `stop_watching` or, where `for_workers`, until every worker has ended, making their
@@ -160,30 +161,30 @@ class Pool {
           take_in(*fault);
         }
       }
-      std::unique_lock lock{mutex_};
+      auto shared = shared_.lock();
       bool overdue = false;
-      for (const std::size_t index : watch_.take_overdue(SlowWatch::Clock::now())) {
-        queue(Queued::Kind::slow, CheckResult{plan_[index].check});
+      for (const std::size_t index : shared->watch.take_overdue(SlowWatch::Clock::now())) {
+        queue(shared, Queued::Kind::slow, CheckResult{plan_[index].check});
         overdue = true;
       }
-      if (!queued_.empty() && (for_workers || overdue)) {
+      if (!shared->queued.empty() && (for_workers || overdue)) {
         // Under the reporting lock, which a process ending in the middle of the run takes for good.
-        lock.unlock();
+        shared.unlock();
         report_queued();
-        lock.lock();
+        shared.relock();
       }
-      if (for_workers ? workers_left_ == 0 || run_over_after_crash() : watching_stopped_) {
+      if (for_workers ? shared->workers_left == 0 || run_over_after_crash(shared) : shared->watching_stopped) {
         return;
       }
-      if (for_workers && !queued_.empty()) {
+      if (for_workers && !shared->queued.empty()) {
         ready = 0;
         continue;
       }
-      const auto deadline = watch_.next_deadline();
+      const auto deadline = shared->watch.next_deadline();
       // Run serially, a check's start needs telling only to a watcher that waits for no deadline at all.
-      watcher_idle_ = !deadline;
+      shared->watcher_idle = !deadline;
       watcher_sleeping_.store(true);
-      lock.unlock();
+      shared.unlock();
       std::optional<std::chrono::milliseconds> timeout = look_every;
       if (deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - SlowWatch::Clock::now());
@@ -195,9 +196,9 @@ class Pool {
   }
 
   void stop_watching() {
-    const std::lock_guard lock{mutex_};
-    watching_stopped_ = true;
-    wake_watcher();
+    auto shared = shared_.lock();
+    shared->watching_stopped = true;
+    wake_watcher(shared);
   }
 
   // Called in the thread that is ending the process, from its exit handler, which must not return: the check
@@ -214,12 +215,12 @@ class Pool {
     const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
                                    : std::string{"the process was ended by exit or quick_exit"};
     {
-      const std::lock_guard lock{mutex_};
-      blame(platform::current_thread_id(), why, ProcessEnd::exited);
-      if (!ending_by_.has_value()) {
-        ending_by_ = ProcessEnd::exited;
+      auto shared = shared_.lock();
+      blame(shared, platform::current_thread_id(), why, ProcessEnd::exited);
+      if (!shared->ending_by.has_value()) {
+        shared->ending_by = ProcessEnd::exited;
       }
-      ++workers_left_;
+      ++shared->workers_left;
     }
     work(calling_thread_works_);
     end_doomed_run();
@@ -254,35 +255,36 @@ class Pool {
   // not run and ends the process, by the first fault or with 101 after an exit, whichever came first. Only the
   // first thread to get here does; others wait for the end.
   [[noreturn]] void end_doomed_run() {
-    std::unique_lock lock{mutex_};
-    if (std::exchange(ending_, true)) {
-      lock.unlock();
+    auto shared = shared_.lock();
+    if (std::exchange(shared->ending, true)) {
+      shared.unlock();
       while (true) {
         std::this_thread::sleep_for(std::chrono::hours{1});
       }
     }
     while (true) {
-      if (!queued_.empty()) {
-        lock.unlock();
+      if (!shared->queued.empty()) {
+        shared.unlock();
         report_queued();
-        lock.lock();
+        shared.relock();
         continue;
       }
-      if (run_over_after_crash()) {
+      if (run_over_after_crash(shared)) {
         break;
       }
-      changed_.wait(lock);
+      shared.wait(changed_);
     }
-    const std::vector<const CheckDescriptor*> not_run = not_started();
-    std::string what = crash_message_;
+    const std::vector<const CheckDescriptor*> not_run = not_started(shared);
+    std::string what = shared->crash_message;
     if (ran_apart_.load() && not_run.empty()) {
       what += "; the checks after it ran in processes of their own";
     }
-    lock.unlock();
+    const bool crashed = shared->ending_by == ProcessEnd::crashed;
+    shared.unlock();
     if (settings_.on_process_end) {
       settings_.on_process_end(what, not_run);
     }
-    if (ending_by_ == ProcessEnd::crashed) {
+    if (crashed) {
       trap_->end_process();
     }
     std::_Exit(101);
@@ -306,12 +308,12 @@ class Pool {
   class Running {
    public:
     Running(Pool& pool, const RunningCheck& running) : pool_{pool}, check_{running.check} {
-      const std::lock_guard lock{pool_.mutex_};
-      pool_.running_.push_back(running);
+      auto shared = pool_.shared_.lock();
+      shared->running.push_back(running);
     }
     ~Running() {
-      const std::lock_guard lock{pool_.mutex_};
-      std::erase_if(pool_.running_, [this](const RunningCheck& entry) { return entry.check == check_; });
+      auto shared = pool_.shared_.lock();
+      std::erase_if(shared->running, [this](const RunningCheck& entry) { return entry.check == check_; });
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
@@ -328,55 +330,85 @@ class Pool {
     CheckResult result;
   };
 
+  // What the threads of the run share.
+  struct Shared {
+    explicit Shared(std::chrono::steady_clock::duration slow_after) : watch{slow_after} {}
+
+    // Events not yet told, in the order they happened.
+    std::vector<Queued> queued;
+    // The next check of the plan to start.
+    std::size_t next = 0;
+    std::size_t workers_left = 0;
+    // No further check starts.
+    bool stopping = false;
+    bool out_of_memory = false;
+    std::vector<RunningCheck> running;
+    // Checks taken and not yet told finished.
+    std::size_t in_flight = 0;
+    // Checks told failed by a crash or an exit; their own end is not told.
+    std::vector<const CheckDescriptor*> blamed;
+    // What is ending the process, said once, and how: by a fault or an exit, whichever came first.
+    std::string crash_message;
+    std::optional<ProcessEnd> ending_by;
+    // A thread is completing the run's report before the process ends.
+    bool ending = false;
+    // The watcher waits for no deadline; it is to end.
+    bool watcher_idle = false;
+    bool watching_stopped = false;
+    SlowWatch watch;
+  };
+  using Locked = Guarded<Shared>::Locked;
+
   std::optional<std::size_t> take_next() {
-    const std::lock_guard lock{mutex_};
-    if (stopping_ || next_ == plan_.size()) {
+    auto shared = shared_.lock();
+    if (shared->stopping || shared->next == plan_.size()) {
       return std::nullopt;
     }
-    const std::size_t index = next_++;
-    ++in_flight_;
-    queue(Queued::Kind::started, CheckResult{plan_[index].check});
+    const std::size_t index = shared->next++;
+    ++shared->in_flight;
+    queue(shared, Queued::Kind::started, CheckResult{plan_[index].check});
     if (!plan_[index].ignored) {
-      watch_.started(index, SlowWatch::Clock::now());
+      shared->watch.started(index, SlowWatch::Clock::now());
     }
-    notify_watcher();
+    notify_watcher(shared);
     return index;
   }
 
   void finish(std::size_t index, CheckResult result) {
-    const std::lock_guard lock{mutex_};
-    watch_.finished(index);
-    if (std::find(blamed_.begin(), blamed_.end(), result.check) != blamed_.end()) {
+    auto shared = shared_.lock();
+    shared->watch.finished(index);
+    if (std::find(shared->blamed.begin(), shared->blamed.end(), result.check) != shared->blamed.end()) {
       // Told failed already, by the fault of a thread it started.
-      notify_watcher();
+      notify_watcher(shared);
       return;
     }
-    --in_flight_;
+    --shared->in_flight;
     if (result.outcome == Outcome::failed && settings_.fail_fast) {
-      stopping_ = true;
+      shared->stopping = true;
     }
-    queue(Queued::Kind::finished, std::move(result));
-    notify_watcher();
+    queue(shared, Queued::Kind::finished, std::move(result));
+    notify_watcher(shared);
   }
 
-  // Under the lock. Run serially, the calling thread tells of its own checks and the watcher needs waking only
+  // Run serially, the calling thread tells of its own checks and the watcher needs waking only
   // when it waits for no deadline at all; otherwise every check would cost a wake-up and a switch of threads.
-  void notify_watcher() {
-    if (!serial_ || watcher_idle_ || crashed_.load()) {
+  void notify_watcher(Locked& shared) {
+    if (!serial_ || shared->watcher_idle || crashed_.load()) {
       changed_.notify_all();
-      wake_watcher();
+      wake_watcher(shared);
     }
   }
 
-  // Under the lock, which the watcher holds from its last look to its going to sleep.
-  void wake_watcher() {
+  // Held from the watcher's last look to its going to sleep, so that the watcher misses no word.
+  void wake_watcher(Locked& /*shared*/) {
     if (watcher_sleeping_.exchange(false)) {
       wakeup_.notify();
     }
   }
 
-  // Under the lock.
-  void queue(Queued::Kind kind, CheckResult result) { queued_.push_back(Queued{kind, std::move(result)}); }
+  void queue(Locked& shared, Queued::Kind kind, CheckResult result) {
+    shared->queued.push_back(Queued{kind, std::move(result)});
+  }
 
   // What a check that will not finish wrote to the standard descriptors so far.
   std::string collect(const RunningCheck& running) {
@@ -387,15 +419,14 @@ class Pool {
     return written_text(*running.written);
   }
 
-  // Under the lock: after a crash, every check has run or been told crashed, or none is to start.
-  [[nodiscard]] bool run_over_after_crash() const {
-    return crashed_.load() && in_flight_ == 0 && (stopping_ || next_ == plan_.size());
+  // After a crash, every check has run or been told crashed, or none is to start.
+  [[nodiscard]] bool run_over_after_crash(const Locked& shared) const {
+    return crashed_.load() && shared->in_flight == 0 && (shared->stopping || shared->next == plan_.size());
   }
 
-  // Under the lock.
-  [[nodiscard]] std::vector<const CheckDescriptor*> not_started() const {
+  [[nodiscard]] std::vector<const CheckDescriptor*> not_started(const Locked& shared) const {
     std::vector<const CheckDescriptor*> checks;
-    for (std::size_t index = next_; index < plan_.size(); ++index) {
+    for (std::size_t index = shared->next; index < plan_.size(); ++index) {
       checks.push_back(plan_[index].check);
     }
     return checks;
@@ -405,34 +436,34 @@ class Pool {
   // running. Returns how many workers are to take the place of those the fault holds; null where no check is
   // to blame.
   std::optional<std::size_t> take_fault(const platform::Fault& fault) {
-    const std::lock_guard lock{mutex_};
-    const std::size_t blamed = blame(fault.thread, "the process received " + platform::describe(fault),
+    auto shared = shared_.lock();
+    const std::size_t blamed = blame(shared, fault.thread, "the process received " + platform::describe(fault),
                                      ProcessEnd::crashed);
     if (blamed == 0) {
       return std::nullopt;
     }
-    if (!ending_by_.has_value()) {
-      ending_by_ = ProcessEnd::crashed;
+    if (!shared->ending_by.has_value()) {
+      shared->ending_by = ProcessEnd::crashed;
     }
     // Without checks to run, only a calling thread that was to report needs one to take its place.
-    if (stopping_) {
+    if (shared->stopping) {
       return calling_thread_works_ ? 1 : 0;
     }
     return blamed;
   }
 
-  // Under the lock. The process is to end by `what`, met on `thread`: fails the check that thread runs or, on a
+  // The process is to end by `what`, met on `thread`: fails the check that thread runs or, on a
   // thread a check started, every check running, each with what it wrote; from now on checks run in processes
   // of their own, or none starts where there is no program for them. Returns how many checks it failed.
-  std::size_t blame(platform::ThreadId thread, const std::string& what, ProcessEnd end) {
+  std::size_t blame(Locked& shared, platform::ThreadId thread, const std::string& what, ProcessEnd end) {
     std::vector<RunningCheck*> blamed;
-    for (RunningCheck& running : running_) {
+    for (RunningCheck& running : shared->running) {
       if (running.thread == thread && !running.blamed) {
         blamed.push_back(&running);
       }
     }
     if (blamed.empty()) {
-      for (RunningCheck& running : running_) {
+      for (RunningCheck& running : shared->running) {
         if (!running.blamed) {
           blamed.push_back(&running);
         }
@@ -442,27 +473,27 @@ class Pool {
     std::string names;
     for (RunningCheck* running : blamed) {
       running->blamed = true;
-      blamed_.push_back(running->check);
-      --in_flight_;
-      watch_.finished(running->index);
+      shared->blamed.push_back(running->check);
+      --shared->in_flight;
+      shared->watch.finished(running->index);
       CheckResult failed{running->check, Outcome::failed};
       failed.message = what + " while this check ran";
       failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
       failed.process_end = end;
       failed.took = now - running->started;
-      queue(Queued::Kind::finished, std::move(failed));
+      queue(shared, Queued::Kind::finished, std::move(failed));
       names += names.empty() ? "" : ", ";
       names += running->check->name;
     }
-    if (crash_message_.empty()) {
-      crash_message_ = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
+    if (shared->crash_message.empty()) {
+      shared->crash_message = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
     }
     crashed_.store(true);
     if (!settings_.rescue_program) {
-      stopping_ = true;
+      shared->stopping = true;
     }
     changed_.notify_all();
-    wake_watcher();
+    wake_watcher(shared);
     return blamed.size();
   }
 
@@ -489,19 +520,20 @@ class Pool {
   // For a thread that reports while another may too (the serial watcher): one batch after the other, in the
   // order they were taken from the queue.
   void report_queued() {
-    const std::lock_guard reporting{reporting_};
-    std::unique_lock lock{mutex_};
-    report_queued(lock);
+    auto telling = telling_.lock();
+    auto shared = shared_.lock();
+    report_queued(telling, shared);
   }
 
   // Reports in the order the events were queued, with the lock released, so that a slow reader of the report
   // holds up no worker. Returns with the queue empty and the lock held.
-  void report_queued(std::unique_lock<std::mutex>& lock) {
-    while (!queued_.empty()) {
+  void report_queued(Guarded<std::vector<Queued>>::Locked& telling, Locked& shared) {
+    std::vector<Queued>& batch = *telling;
+    while (!shared->queued.empty()) {
       // Swapped rather than moved, so that both vectors keep their room and steady running allocates nothing.
-      batch_.swap(queued_);
-      lock.unlock();
-      for (Queued& event : batch_) {
+      batch.swap(shared->queued);
+      shared.unlock();
+      for (Queued& event : batch) {
         switch (event.kind) {
           case Queued::Kind::started:
             events_.check_started(*event.result.check);
@@ -514,8 +546,8 @@ class Pool {
             break;
         }
       }
-      batch_.clear();
-      lock.lock();
+      batch.clear();
+      shared.relock();
     }
   }
 
@@ -582,42 +614,25 @@ class Pool {
   StandardStreams& streams_;
 
   bool serial_;
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Queued> queued_;
-  // Only the reporting thread touches it.
-  std::vector<Queued> batch_;
-  std::size_t next_ = 0;
-  std::size_t workers_left_ = 0;
-  bool stopping_ = false;
-  bool out_of_memory_ = false;
-  // The debugger hint has been given.
-  std::atomic<bool> hint_given_{false};
-  std::vector<RunningCheck> running_;
-  // Checks taken and not yet told finished.
-  std::size_t in_flight_ = 0;
+  // Set before any worker starts.
+  bool calling_thread_works_ = false;
   // Set before the run; the watcher tells of its faults.
   platform::FaultTrap* trap_ = nullptr;
-  bool calling_thread_works_ = false;
+
+  Guarded<Shared> shared_;
+  std::condition_variable changed_;
+  // The events being told, held while they are, where two threads may tell them: one batch after the other.
+  Guarded<std::vector<Queued>> telling_;
+  // The debugger hint has been given.
+  std::atomic<bool> hint_given_{false};
   // A check crashed the process or called exit: it goes on without the thread, and ends by what came first.
   std::atomic<bool> crashed_{false};
-  std::optional<ProcessEnd> ending_by_;
   // Since then, a check has run in a process of its own.
   std::atomic<bool> ran_apart_{false};
-  std::vector<const CheckDescriptor*> blamed_;
-  std::string crash_message_;
-  bool ending_ = false;
   // Wakes the watcher.
   platform::Wakeup wakeup_;
-  // The watcher waits for no deadline, and is to end.
-  bool watcher_idle_ = false;
-  bool watching_stopped_ = false;
   // The watcher sleeps, or is about to: a change needs telling it.
   std::atomic<bool> watcher_sleeping_{false};
-  // Held while telling events, where two threads may.
-  std::mutex reporting_;
-  SlowWatch watch_;
 };
 
 // The run in this process that a call to exit or quick_exit would cut short. Exit handlers take no argument,
