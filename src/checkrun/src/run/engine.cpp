@@ -22,6 +22,7 @@
 #include "run/capture.h"
 #include "run/execution.h"
 #include "run/executor.h"
+#include "run/exit_watch.h"
 #include "run/guarded.h"
 #include "run/slow_watch.h"
 #include "run/stream_state.h"
@@ -41,12 +42,15 @@ std::string written_text(const platform::Collected& written) {
   return text;
 }
 
-// Only a mutex and a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on
-// MinGW's libstdc++ 12.
-class Pool {
+// Hands the planned checks out in order to the run's threads, each running them through an executor of its
+// own; keeps fail-fast and the time limits, tells the events in the order they happened, and when a check
+// crashes the process or calls exit, blames it alone and has the rest run in worker processes. Only a mutex and
+// a condition variable: std::latch, std::counting_semaphore and atomic waits lose wake-ups on MinGW's
+// libstdc++ 12.
+class Dispatcher final : public ProcessEnding {
  public:
-  Pool(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
-       OutputCapture* capture, StandardStreams& streams, bool serial)
+  Dispatcher(std::span<const PlannedCheck> plan, const EngineSettings& settings, EngineEvents& events,
+             OutputCapture* capture, StandardStreams& streams, bool serial)
       : plan_{plan},
         settings_{settings},
         events_{events},
@@ -205,7 +209,7 @@ class Pool {
   // this thread runs fails, the checks running beside it finish as they would have, and the checks not yet
   // started run in processes of their own, this thread taking the place of the worker it was. Once the report is
   // complete the process ends with 101, so that a check that called exit never passes for a successful run.
-  [[noreturn]] void process_ending(std::optional<int> status) {
+  [[noreturn]] void process_ending(std::optional<int> status) override {
     // What the checks left in the C library's buffers goes out before the rest of the report.
     std::fflush(nullptr);
     if (capture_ != nullptr) {
@@ -255,20 +259,16 @@ class Pool {
   // not run and ends the process, by the first fault or with 101 after an exit, whichever came first. Only the
   // first thread to get here does; others wait for the end.
   [[noreturn]] void end_doomed_run() {
-    auto shared = shared_.lock();
-    if (std::exchange(shared->ending, true)) {
-      shared.unlock();
+    if (std::exchange(shared_.lock()->ending, true)) {
       while (true) {
         std::this_thread::sleep_for(std::chrono::hours{1});
       }
     }
+    // Held for good, once whoever tells events now is done: the report is completed here alone.
+    auto telling = telling_.lock();
+    auto shared = shared_.lock();
     while (true) {
-      if (!shared->queued.empty()) {
-        shared.unlock();
-        report_queued();
-        shared.relock();
-        continue;
-      }
+      report_queued(telling, shared);
       if (run_over_after_crash(shared)) {
         break;
       }
@@ -307,19 +307,19 @@ class Pool {
   // A check listed as running while it runs.
   class Running {
    public:
-    Running(Pool& pool, const RunningCheck& running) : pool_{pool}, check_{running.check} {
-      auto shared = pool_.shared_.lock();
+    Running(Dispatcher& dispatcher, const RunningCheck& running) : dispatcher_{dispatcher}, check_{running.check} {
+      auto shared = dispatcher_.shared_.lock();
       shared->running.push_back(running);
     }
     ~Running() {
-      auto shared = pool_.shared_.lock();
+      auto shared = dispatcher_.shared_.lock();
       std::erase_if(shared->running, [this](const RunningCheck& entry) { return entry.check == check_; });
     }
     Running(const Running&) = delete;
     Running& operator=(const Running&) = delete;
 
    private:
-    Pool& pool_;
+    Dispatcher& dispatcher_;
     const CheckDescriptor* check_;
   };
 
@@ -635,79 +635,31 @@ class Pool {
   std::atomic<bool> watcher_sleeping_{false};
 };
 
-// The run in this process that a call to exit or quick_exit would cut short. Exit handlers take no argument,
-// so this one pointer is static; it is set only while checks run in this process.
-std::atomic<Pool*> ending_run{nullptr};
-
-// A second thread calling exit while the first one's handler works on runs the next handler registered, not
-// the first again: registered this often, a handler meets each of as many exits, where the next would be the
-// static destructors of a process whose checks still run.
-constexpr int exit_handler_registrations = 8;
-
-void end_the_run(std::optional<int> status) {
-  if (Pool* pool = ending_run.load()) {
-    pool->process_ending(status);
-  }
-}
-
-#if defined(__GLIBC__)
-// glibc's on_exit tells the status that exit was given.
-void exit_with_status(int status, void* /*unused*/) { end_the_run(status); }
-#endif
-void exit_without_status() { end_the_run(std::nullopt); }
-
-void install_exit_handlers() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int i = 0; i < exit_handler_registrations; ++i) {
-#if defined(__GLIBC__)
-      ::on_exit(exit_with_status, nullptr);
-#else
-      std::atexit(exit_without_status);
-#endif
-#if !defined(_WIN32) || defined(_UCRT)
-      std::at_quick_exit(exit_without_status);
-#endif
-    }
-  });
-}
-
-// Lists the run for the exit handlers while it lives.
-class ExitWatch {
- public:
-  explicit ExitWatch(Pool& pool) {
-    install_exit_handlers();
-    ending_run.store(&pool);
-  }
-  ~ExitWatch() { ending_run.store(nullptr); }
-  ExitWatch(const ExitWatch&) = delete;
-  ExitWatch& operator=(const ExitWatch&) = delete;
-};
 
 // One check after another on the calling thread, which tells of each between them; a watcher thread tells of a
 // check running past the limit meanwhile, and of faults, and reads what checks write past their streams. No
 // thread waits for another between checks, so a check costs no hand-over.
-void run_serially(Pool& pool, const EngineSettings& settings, EngineEvents& events,
+void run_serially(Dispatcher& dispatcher, const EngineSettings& settings, EngineEvents& events,
                   const std::function<void()>& unwatched) {
   std::optional<std::thread> watcher;
   try {
-    Result<std::thread> started = settings.start_thread([&pool] { pool.watch(false); });
+    Result<std::thread> started = settings.start_thread([&dispatcher] { dispatcher.watch(false); });
     if (started.ok()) {
       watcher.emplace(std::move(started).value());
     } else {
       events.workers_short(0, 1, started.error().reason);
       unwatched();
     }
-    pool.worker_starting();
-    pool.work(true);
+    dispatcher.worker_starting();
+    dispatcher.work(true);
   } catch (const std::bad_alloc&) {
-    pool.stop_for_lack_of_memory();
+    dispatcher.stop_for_lack_of_memory();
   }
   if (watcher) {
-    pool.stop_watching();
+    dispatcher.stop_watching();
     watcher->join();
   }
-  if (pool.out_of_memory()) {
+  if (dispatcher.out_of_memory()) {
     throw std::bad_alloc{};
   }
 }
@@ -733,29 +685,29 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   // As the capture left them: its buffers are what a check's streams go back to.
   StandardStreams streams;
   const std::size_t wanted = std::clamp<std::size_t>(settings.threads, 1, plan.size());
-  Pool pool{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
+  Dispatcher dispatcher{plan, settings, events, capture ? &*capture : nullptr, streams, wanted == 1};
   std::optional<ExitWatch> exit_watch;
   std::optional<platform::FaultTrap> trap;
   if (!settings.isolated_program) {
-    exit_watch.emplace(pool);
+    exit_watch.emplace(dispatcher);
     trap.emplace();
     if (trap->active()) {
-      pool.set_trap(*trap);
+      dispatcher.set_trap(*trap);
     }
   }
   // Without a thread to watch, nothing would tell of a fault, and nothing would read the checks' bytes as they
   // come: faults end the process as they would have, and bytes go where they would.
   const std::function<void()> unwatched = [&] {
-    pool.clear_trap();
+    dispatcher.clear_trap();
     trap.reset();
     if (settings.descriptors != nullptr) {
       settings.descriptors->release();
     }
   };
   if (wanted == 1) {
-    run_serially(pool, settings, events, unwatched);
-    if (pool.crashed()) {
-      pool.end_doomed_run();
+    run_serially(dispatcher, settings, events, unwatched);
+    if (dispatcher.crashed()) {
+      dispatcher.end_doomed_run();
     }
     return;
   }
@@ -763,11 +715,11 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   threads.reserve(wanted);
   try {
     while (threads.size() < wanted) {
-      pool.worker_starting();
-      Result<std::thread> started = settings.start_thread([&pool] { pool.work(); });
+      dispatcher.worker_starting();
+      Result<std::thread> started = settings.start_thread([&dispatcher] { dispatcher.work(); });
       if (!started.ok()) {
         // Once the system has refused a thread, the next attempt would most likely fail alike.
-        pool.worker_not_started();
+        dispatcher.worker_not_started();
         events.workers_short(threads.size(), wanted, started.error().reason);
         break;
       }
@@ -775,24 +727,24 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
     }
     if (threads.empty()) {
       unwatched();
-      pool.calling_thread_works();
-      pool.worker_starting();
-      pool.work(true);
+      dispatcher.calling_thread_works();
+      dispatcher.worker_starting();
+      dispatcher.work(true);
     } else {
-      pool.watch(true);
+      dispatcher.watch(true);
     }
   } catch (const std::bad_alloc&) {
     // The workers that did start still have to be joined before this can be told.
-    pool.stop_for_lack_of_memory();
+    dispatcher.stop_for_lack_of_memory();
   }
-  if (pool.crashed()) {
+  if (dispatcher.crashed()) {
     // Threads the fault holds are never joined.
-    pool.end_doomed_run();
+    dispatcher.end_doomed_run();
   }
   for (std::thread& thread : threads) {
     thread.join();
   }
-  if (pool.out_of_memory()) {
+  if (dispatcher.out_of_memory()) {
     throw std::bad_alloc{};
   }
 }
