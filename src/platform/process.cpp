@@ -91,9 +91,6 @@ std::string framed(std::string_view message) {
   return text;
 }
 
-Worker::Worker(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
-Worker::~Worker() = default;
-
 #ifndef PLATFORM_FORK_SERVER
 
 class ForkServer::Impl {};

@@ -709,6 +709,9 @@ class Worker::Impl {
   ExitStatus status_{};
 };
 
+Worker::Worker(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
+Worker::~Worker() = default;
+
 std::unique_ptr<Worker> Worker::start(const ChildSpec& spec, ForkServer* server, std::error_code& error) {
   install_signal_handlers();
   Descriptor output_read;

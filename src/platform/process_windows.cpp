@@ -301,6 +301,9 @@ bool write_record(std::intptr_t channel, std::string_view record) {
 
 class Worker::Impl {};
 
+Worker::Worker(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
+Worker::~Worker() = default;
+
 std::unique_ptr<Worker> Worker::start(const ChildSpec& /*spec*/, ForkServer* /*server*/, std::error_code& error) {
   error = std::make_error_code(std::errc::function_not_supported);
   return nullptr;
