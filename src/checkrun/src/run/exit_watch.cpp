@@ -1,8 +1,9 @@
 #include "run/exit_watch.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
+
+#include "ivrel/platform/exit_hooks.h"
 
 namespace checkrun::detail {
 
@@ -21,25 +22,13 @@ void end_the_run(std::optional<int> status) {
   }
 }
 
-#if defined(__GLIBC__)
-// glibc's on_exit tells the status that exit was given.
-void exit_with_status(int status, void* /*unused*/) { end_the_run(status); }
-#endif
+void exit_with_status(int status) { end_the_run(status); }
 void exit_without_status() { end_the_run(std::nullopt); }
 
 void install_exit_handlers() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int i = 0; i < exit_handler_registrations; ++i) {
-#if defined(__GLIBC__)
-      ::on_exit(exit_with_status, nullptr);
-#else
-      std::atexit(exit_without_status);
-#endif
-#if !defined(_WIN32) || defined(_UCRT)
-      std::at_quick_exit(exit_without_status);
-#endif
-    }
+    static_cast<void>(platform::on_process_exit(exit_with_status, exit_without_status, exit_handler_registrations));
   });
 }
 
