@@ -44,6 +44,9 @@ CHECKRUN_CHECK(quick_exits_beside_a_waiting_check) {
   exiting.store(true);
   std::quick_exit(0);
 }
+#else
+// There all the same, so that every system counts the same checks.
+CHECKRUN_CHECK(quick_exits_beside_a_waiting_check, checkrun::ignore("this C runtime has no quick_exit")) {}
 #endif
 
 CHECKRUN_CHECK(underscore_exits_beside_a_waiting_check) {
