@@ -30,16 +30,34 @@ if(IVREL_STATIC_RUNTIME)
   endif()
 endif()
 
-# For the programs we install, never for the libraries (see above). Their symbols
-# are bound at the start (-z now, which also makes the relocations read-only):
-# a check run in a process of its own is a copy of the runner made before the
-# checks ran, and bound lazily each copy would look up again every function its
-# check calls (about a tenth of an isolated run, bench/runner.sh).
+# For the programs we install, never for the libraries (see above). A program
+# keeps only the functions and data it reaches (--gc-sections, over objects
+# compiled a section each, as the libraries are too): a batch of a library's
+# files is one object, which would otherwise bring all of them, and with them
+# the C library functions they call, each a symbol looked up at load time.
+#
+# FORKS is for a check executable: its symbols are bound at the start (-z now,
+# which also makes the relocations read-only), because a check run in a
+# process of its own is a copy of the runner made before the checks ran, and
+# bound lazily each copy would look up again every function its check calls
+# (about a tenth of an isolated run, bench/runner.sh). A program that never
+# forks binds only what it calls, when it first calls it: binding everything
+# at the start would cost each of its runs more than it saves.
 function(ivrel_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 program "FORKS" "" "")
+  if(program_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "ivrel_program(${target}): unknown arguments ${program_UNPARSED_ARGUMENTS}")
+  endif()
   if(IVREL_STATIC_RUNTIME)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(ivrel_sections)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+    # --as-needed: clang, unlike Debian's g++, names libm to the linker as a library to load whether or not
+    # the program calls it.
+    target_link_options(${target} PRIVATE LINKER:--gc-sections LINKER:--as-needed)
+  endif()
+  if(program_FORKS AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(${target} PRIVATE LINKER:-z,now)
   endif()
 endfunction()

@@ -7,7 +7,7 @@ target_link_libraries(cli_parse PRIVATE ivrel::cli ivrel::checkrun ivrel::platfo
 # Failure reports name this file relative to the project, not to the machine.
 target_compile_options(cli_parse PRIVATE -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 project_warnings(cli_parse)
-ivrel_program(cli_parse)
+ivrel_program(cli_parse FORKS)
 
 if(NOT IVREL_BUILD_TESTS STREQUAL "OFF")
   checkrun_discover_checks(cli_parse)

@@ -7,6 +7,20 @@ if(IVREL_STATIC_RUNTIME AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CRO
   endforeach()
 endif()
 
+# How each program binds the C library's functions (cmake/StaticRuntime.cmake): all at the start for the
+# check executable, for the copies of itself it forks; as it calls them for ivrel, which never forks.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_READELF)
+  foreach(program IN ITEMS ivrel cli_parse)
+    set(bind_now OFF)
+    if(program STREQUAL "cli_parse")
+      set(bind_now ON)
+    endif()
+    add_test(NAME programs.bind_now.${program}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DREADELF=${CMAKE_READELF}
+        -DBIND_NOW=${bind_now} -P ${CMAKE_CURRENT_LIST_DIR}/bind_now.cmake)
+  endforeach()
+endif()
+
 # The Debian packages (cmake/Package.cmake), made and checked in a folder of
 # the build tree: a `consumer` test (consumer.cmake). A sanitizer build has
 # nothing to package.
