@@ -1,8 +1,13 @@
 # Included from tests/CMakeLists.txt: the programs as they are installed.
 if(IVREL_STATIC_RUNTIME AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING)
+  # ivrel reads no decimal number, so it loads no maths library; cli_parse's time reports write some.
   foreach(program IN ITEMS ivrel cli_parse)
+    set(no_libm OFF)
+    if(program STREQUAL "ivrel")
+      set(no_libm ON)
+    endif()
     add_test(NAME programs.runtime_libraries.${program}
-      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}>
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNO_LIBM=${no_libm}
         -P ${CMAKE_CURRENT_LIST_DIR}/runtime_libraries.cmake)
   endforeach()
 endif()

@@ -188,6 +188,73 @@ TEST(ValueKinds, TheLowLevelReadersGiveEachKind) {
   EXPECT_THROW((void)matches.take_u64("offset"), cmdline::AccessMismatch);
 }
 
+// 2^1024 - 2^970, the least decimal number that rounds to infinity, and the integer below it, which
+// rounds to the largest double.
+constexpr string_view kLeastInfinite =
+    "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070"
+    "9633028641669288791094655554785194040263065748867150582068190890200070838367627385484581771153176447"
+    "5730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904"
+    "174497792";
+constexpr string_view kBelowLeastInfinite =
+    "1797693134862315807937289714053034150799341327100378269361737789804449682927647509466490179775872070"
+    "9633028641669288791094655554785194040263065748867150582068190890200070838367627385484581771153176447"
+    "5730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904"
+    "174497791";
+
+TEST(ValueKinds, ADecimalNumberIsTooLargeExactlyWhereItWouldRoundToInfinity) {
+  struct Taken {
+    std::string word;
+    std::string score;
+  };
+  const Taken taken[] = {
+      {"1.7976931348623157e308", "1.79769e+308"},
+      {std::string(kBelowLeastInfinite), "1.79769e+308"},
+      {"-" + std::string(kBelowLeastInfinite), "-1.79769e+308"},
+      {"0.0" + std::string(kBelowLeastInfinite) + "e310", "1.79769e+308"},
+      {std::string(kBelowLeastInfinite) + "9e-1", "1.79769e+308"},
+  };
+  for (const Taken& c : taken) {
+    SCOPED_TRACE(c.word);
+    const Argv argv{"search", "--min-score", c.word};
+    auto parsed = cmdline::parse(kSearch, argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    EXPECT_EQ(shown_value(parsed->root().get(kScore)), c.score);
+  }
+  const std::string refused[] = {
+      std::string(kLeastInfinite),
+      "-" + std::string(kLeastInfinite),
+      std::string(kLeastInfinite) + "000e-3",
+      "0.0" + std::string(kLeastInfinite) + "e310",
+      std::string(kLeastInfinite) + "1e-1",
+      "1.8e308",
+  };
+  for (const std::string& word : refused) {
+    SCOPED_TRACE(word);
+    const Argv argv{"search", "--min-score", word};
+    auto parsed = cmdline::parse(kSearch, argv.span());
+    ASSERT_FALSE(parsed);
+    // A long value is shown cut short, so only the reason is compared.
+    const std::string rendered = parsed.error().render();
+    const std::string first_line = rendered.substr(0, rendered.find('\n'));
+    EXPECT_TRUE(first_line.starts_with("error: invalid value '") &&
+                first_line.ends_with(" for '--min-score <SCORE>': the number is too large to hold"))
+        << first_line;
+  }
+}
+
+// A default is held to the same bound where the tree is checked, at compile time.
+constexpr std::size_t problem_count(const Command& root) {
+  std::size_t count = 0;
+  cmdline::for_each_problem(root, [&](const cmdline::CommandPath&, const cmdline::Problem&) { ++count; });
+  return count;
+}
+constexpr Arg kDefaultBelowInfinity[] = {{.id = "x", .value_name = "X", .long_name = "x", .has_default = true,
+                                          .default_value = kBelowLeastInfinite, .type = ValueType::f64}};
+constexpr Arg kDefaultAtInfinity[] = {{.id = "x", .value_name = "X", .long_name = "x", .has_default = true,
+                                       .default_value = kLeastInfinite, .type = ValueType::f64}};
+static_assert(problem_count({.name = "tool", .args = kDefaultBelowInfinity}) == 0);
+static_assert(problem_count({.name = "tool", .args = kDefaultAtInfinity}) == 1);
+
 TEST(ValueKinds, HelpShowsChoicesAndRanges) {
   const std::string help = cmdline::render_help(kSearch, "search");
   EXPECT_NE(help.find("      --color <WHEN>       [default: auto] [possible values: auto, always, never]\n"),

@@ -90,10 +90,6 @@ std::optional<std::int32_t> ArgMatches::take_i32(std::string_view id) {
   return take_as<std::int32_t>(id, ValueType::i32, "take_i32");
 }
 
-std::optional<double> ArgMatches::take_f64(std::string_view id) {
-  return take_as<double>(id, ValueType::f64, "take_f64");
-}
-
 std::optional<std::size_t> ArgMatches::take_choice(std::string_view id) {
   // The choice's place, as `get` reads it into the program's enumeration.
   if (const auto place = take_as<std::uint64_t>(id, ValueType::choice, "take_choice")) {

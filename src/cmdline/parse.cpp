@@ -247,7 +247,7 @@ class Matcher {
       case ValueType::choice: value.number = converted.number; break;
       case ValueType::i64:
       case ValueType::i32: value.signed_number = converted.signed_number; break;
-      case ValueType::f64: value.decimal = converted.decimal; break;
+      case ValueType::f64: break;  // read from its text when asked for
     }
     if (source == ValueSource::command_line) {
       given_[index] = typed;

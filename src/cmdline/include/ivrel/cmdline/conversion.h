@@ -3,14 +3,11 @@
 // tree's defaults can be checked where the tree is defined.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <span>
 #include <string_view>
-#include <system_error>
-#include <type_traits>
 
 #include "ivrel/cmdline/definition.h"
 
@@ -35,7 +32,6 @@ struct Converted {
   bool flag = false;                ///< for ValueType::boolean
   std::uint64_t number = 0;         ///< for ValueType::u64 and ValueType::u32; a choice's place
   std::int64_t signed_number = 0;   ///< for ValueType::i64 and ValueType::i32
-  double decimal = 0.0;             ///< for ValueType::f64
 };
 
 /// The largest number `type` holds; 0 for the types that hold no integer.
@@ -117,13 +113,22 @@ struct Converted {
   return ConversionFault::none;
 }
 
+// 2^1024 - 2^970, halfway between the largest double and the next power of two: the least decimal
+// number that rounds to infinity (ties go to the even significand, which is infinity's). All 309 digits.
+inline constexpr std::string_view kLeastInfiniteDecimal =
+    "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096"
+    "330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730"
+    "270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497"
+    "792";
+
 /// A finite decimal number as C writes one, "0.75", "-2.5e3", ".5", "10.", the same in every
-/// locale; no "inf", "nan", hexadecimal or digit separators.
-[[nodiscard]] constexpr ConversionFault convert_decimal(std::string_view text, double& out) noexcept {
+/// locale; no "inf", "nan", hexadecimal or digit separators. Only whether it converts: its value is
+/// read when a program asks for it (`decimal_value`, matches.h), so that a program that reads no
+/// decimal number carries no reader of one.
+[[nodiscard]] constexpr ConversionFault convert_decimal(std::string_view text) noexcept {
   if (text.empty()) return ConversionFault::empty;
   std::size_t at = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || negative) ++at;
+  if (text[0] == '+' || text[0] == '-') ++at;
   const std::size_t start = at;
   // The decimal exponent of the first significant digit, for numbers too large or too small to hold.
   std::int64_t magnitude = 0;
@@ -140,6 +145,7 @@ struct Converted {
     }
   }
   if (digits == 0) return at == text.size() && at == start ? ConversionFault::no_digits : ConversionFault::not_a_number;
+  const std::string_view mantissa = text.substr(start, at - start);
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     const bool exponent_negative = at < text.size() && text[at] == '-';
@@ -152,29 +158,20 @@ struct Converted {
     magnitude += exponent_negative ? -exponent : exponent;
   }
   if (at != text.size()) return ConversionFault::not_a_number;
-  if (!significant) {
-    out = negative ? -0.0 : 0.0;
-    return ConversionFault::none;
-  }
+  // Too small to hold reads as zero; too large is refused, exactly where rounding would give infinity.
+  if (!significant || magnitude < std::numeric_limits<double>::max_exponent10) return ConversionFault::none;
   if (magnitude > std::numeric_limits<double>::max_exponent10) return ConversionFault::not_finite;
-  if (std::is_constant_evaluated()) {
-    // A default checked where the tree is defined needs no value: matching converts it again.
-    out = 0.0;
-    return ConversionFault::none;
+  std::size_t compared = 0;
+  for (const char ch : mantissa) {
+    if (ch == '.' || (compared == 0 && ch == '0')) continue;
+    if (compared == kLeastInfiniteDecimal.size()) return ConversionFault::not_finite;
+    if (ch != kLeastInfiniteDecimal[compared]) {
+      return ch > kLeastInfiniteDecimal[compared] ? ConversionFault::not_finite : ConversionFault::none;
+    }
+    ++compared;
   }
-  // from_chars takes no '+'; it reads the rest in the "C" locale whatever the program's.
-  const std::string_view unsigned_text = text[0] == '+' ? text.substr(1) : text;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    // Beyond max_exponent10 was refused above; what remains out of range is too small, which is zero.
-    if (magnitude >= 0) return ConversionFault::not_finite;
-    value = negative ? -0.0 : 0.0;
-  } else if (error != std::errc{} || end != unsigned_text.data() + unsigned_text.size()) {
-    return ConversionFault::not_a_number;
-  }
-  out = value;
-  return ConversionFault::none;
+  // Equal digits as far as they go: the least one's last digit is not 0, so a shorter number is less.
+  return compared == kLeastInfiniteDecimal.size() ? ConversionFault::not_finite : ConversionFault::none;
 }
 
 /// Converts `text` under `arg`'s type, within its range and choices; text and paths always convert.
@@ -205,7 +202,7 @@ struct Converted {
         return ConversionFault::out_of_range;
       }
       return fault;
-    case ValueType::f64: return convert_decimal(text, out.decimal);
+    case ValueType::f64: return convert_decimal(text);
     case ValueType::choice:
       for (std::size_t i = 0; i < arg.choices.size(); ++i) {
         if (arg.choices[i].name == text) {

@@ -42,10 +42,14 @@ struct HeldValue {
     bool flag;
     std::uint64_t number;         // u64, u32, a choice's place
     std::int64_t signed_number;   // i64, i32
-    double decimal;               // f64
   };
-  std::string_view text;  // the word as typed (also for numbers)
+  std::string_view text;  // the word as typed (also for numbers, and all a decimal number keeps)
 };
+
+/// The value of `text`, which matching accepted as a decimal number (conversion.h). Read only when a
+/// program asks for one, from a file of its own, so that a program that reads none links no reader of
+/// decimal numbers (the C++ library's brings the maths library with it).
+[[nodiscard]] double decimal_value(std::string_view text) noexcept;
 
 struct Level {
   const Command* command = nullptr;
@@ -91,7 +95,7 @@ T read_one(const HeldValue& value) noexcept {
   } else if constexpr (std::is_same_v<T, std::int32_t>) {
     return static_cast<std::int32_t>(value.signed_number);  // range checked when matched
   } else if constexpr (std::is_same_v<T, double>) {
-    return value.decimal;
+    return decimal_value(value.text);
   } else if constexpr (std::is_enum_v<T>) {
     return static_cast<T>(value.number);  // the choice's place
   } else {
