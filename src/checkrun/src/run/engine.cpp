@@ -276,7 +276,8 @@ class Dispatcher final : public ProcessEnding {
     }
     const std::vector<const CheckDescriptor*> not_run = not_started(shared);
     std::string what = shared->crash_message;
-    if (ran_apart_.load() && not_run.empty()) {
+    // Said where they could, whichever threads got to them: which did depends on timing alone.
+    if (settings_.rescue_program && not_run.empty()) {
       what += "; the checks after it ran in processes of their own";
     }
     const bool crashed = shared->ending_by == ProcessEnd::crashed;
@@ -560,7 +561,6 @@ class Dispatcher final : public ProcessEnding {
       rescuing = crashed_.load();
       executor = make_executor(rescuing);
     }
-    ran_apart_.store(ran_apart_.load() || rescuing);
     const auto started = std::chrono::steady_clock::now();
     CheckOutput output;
     const Running running{*this, {&check, index, &output.streams, &output.written, thread, started}};
@@ -627,8 +627,6 @@ class Dispatcher final : public ProcessEnding {
   std::atomic<bool> hint_given_{false};
   // A check crashed the process or called exit: it goes on without the thread, and ends by what came first.
   std::atomic<bool> crashed_{false};
-  // Since then, a check has run in a process of its own.
-  std::atomic<bool> ran_apart_{false};
   // Wakes the watcher.
   platform::Wakeup wakeup_;
   // The watcher sleeps, or is about to: a change needs telling it.
