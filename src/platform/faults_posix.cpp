@@ -66,13 +66,21 @@ void wake_waiter() noexcept {
 }
 
 void arm() {
-  int ends[2];
+  int pipe_ends[2];
   // Only the waiting end is non-blocking: a handler's byte must not be lost.
-  if (::pipe2(ends, O_CLOEXEC) != 0 || ::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0 || ::fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK) != 0) {
     return;
   }
-  wake_read.store(ends[0]);
-  wake_write.store(ends[1]);
+// g++ 12 at -O3, in a batch, takes these stores of the values for stores of pointers into the array.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+  wake_read.store(pipe_ends[0]);
+  wake_write.store(pipe_ends[1]);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   for (std::size_t i = 0; i < fault_signals.size(); ++i) {
     struct sigaction current {};
     if (::sigaction(fault_signals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
