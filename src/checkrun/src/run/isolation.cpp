@@ -1,9 +1,11 @@
 #include "run/isolation.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 #include "ivrel/platform/streams.h"
 
@@ -87,14 +89,32 @@ std::string abnormal_end(const platform::ExitStatus& status) {
 constexpr std::string_view check_role = "check:";
 constexpr std::string_view worker_role = "worker";
 
-std::optional<Failure> attempt_named(std::string_view name, std::span<const CheckDescriptor* const> checks) {
-  for (const CheckDescriptor* candidate : checks) {
-    if (candidate->name == name) {
-      return attempt_check(*candidate);
-    }
+std::optional<Failure> attempt_found(const CheckDescriptor* check, std::string_view name) {
+  if (check == nullptr) {
+    return Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false};
   }
-  return Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false};
+  return attempt_check(*check);
 }
+
+// A worker looks up check after check by name.
+class ChecksByName {
+ public:
+  explicit ChecksByName(std::span<const CheckDescriptor* const> checks) : sorted_{checks.begin(), checks.end()} {
+    std::sort(sorted_.begin(), sorted_.end(),
+              [](const CheckDescriptor* left, const CheckDescriptor* right) { return left->name < right->name; });
+  }
+
+  [[nodiscard]] const CheckDescriptor* find(std::string_view name) const {
+    const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                                        [](const CheckDescriptor* check, std::string_view wanted) {
+                                          return check->name < wanted;
+                                        });
+    return found != sorted_.end() && (*found)->name == name ? *found : nullptr;
+  }
+
+ private:
+  std::vector<const CheckDescriptor*> sorted_;
+};
 
 // Everything the check wrote is out before its outcome is told.
 void flush_streams() {
@@ -158,8 +178,9 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
   if (role.value == worker_role) {
+    const ChecksByName by_name{checks};
     while (const std::optional<std::string> name = platform::read_request(role.channel)) {
-      const std::optional<Failure> failure = attempt_named(*name, checks);
+      const std::optional<Failure> failure = attempt_found(by_name.find(*name), *name);
       flush_streams();
       if (!platform::write_answer(role.channel, encode_record(failure))) {
         return 101;
@@ -169,7 +190,9 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   }
   std::string_view name = role.value;
   name.remove_prefix(name.starts_with(check_role) ? check_role.size() : name.size());
-  const std::optional<Failure> failure = attempt_named(name, checks);
+  const auto found = std::find_if(checks.begin(), checks.end(),
+                                  [name](const CheckDescriptor* check) { return check->name == name; });
+  const std::optional<Failure> failure = attempt_found(found != checks.end() ? *found : nullptr, name);
   flush_streams();
   return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
 }
