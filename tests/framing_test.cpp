@@ -1,7 +1,8 @@
 // The framing of a worker's channel: a message is taken only whole, and anything but a length, a line feed and
-// that many bytes is refused rather than read on.
+// that many bytes is refused rather than read on; and how its output pipe is cut between requests.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,33 @@ TEST(Framing, WhatIsFramedIsTakenBack) {
     EXPECT_EQ(message, "next");
     EXPECT_TRUE(received.empty());
   }
+}
+
+// What a worker wrote before its boundary is one request's output; the rest waits for the next.
+TEST(Framing, OutputIsTakenUpToTheBoundary) {
+  struct Row {
+    const char* name;
+    std::string output;
+    std::optional<std::string> before;
+    std::string left;
+  };
+  const std::string boundary = "\x1f" "b0\x1f";
+  const std::vector<Row> rows{
+      {"nothing written", boundary, "", ""},
+      {"written before", "out\n" + boundary, "out\n", ""},
+      {"the next request's output after", "a" + boundary + "b", "a", "b"},
+      {"two boundaries: the first", "a" + boundary + "b" + boundary, "a", "b" + boundary},
+      {"not come yet", "partial output", std::nullopt, "partial output"},
+      {"half a boundary", "a\x1f" "b", std::nullopt, "a\x1f" "b"},
+      {"bytes of any value", std::string{"\0\xff", 2} + boundary, std::string{"\0\xff", 2}, ""},
+  };
+  for (const Row& row : rows) {
+    std::string output = row.output;
+    EXPECT_EQ(platform::take_before(output, boundary), row.before) << row.name;
+    EXPECT_EQ(output, row.left) << row.name;
+  }
+  std::string output = "anything";
+  EXPECT_EQ(platform::take_before(output, ""), std::nullopt) << "an empty boundary marks nothing";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cerrno>
+#include <string_view>
+#include <cstddef>
 #include <system_error>
 #include <utility>
 
@@ -40,6 +42,21 @@ class Descriptor {
  private:
   int fd_ = -1;
 };
+
+// Writes all of `text`, past interruptions and short writes; false when it could not.
+inline bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t wrote = ::write(fd, text.data(), text.size());
+    if (wrote < 0 && errno == EINTR) {
+      continue;
+    }
+    if (wrote <= 0) {
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
 
 // Both ends close on exec, and lie above the descriptors a child is given (0 to 3), so that giving them to it
 // is always a real dup2, which clears close-on-exec on the copy alone.

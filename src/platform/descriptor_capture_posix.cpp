@@ -88,18 +88,7 @@ class PipeCapture final : public DescriptorCapture::Impl {
   [[nodiscard]] std::optional<Waitable> waitable() const override { return Waitable{read_end_.get()}; }
 
   bool write(Stream stream, std::string_view text) override {
-    const int descriptor = stream == Stream::out ? out_copy_.get() : err_copy_.get();
-    while (!text.empty()) {
-      const auto written = ::write(descriptor, text.data(), text.size());
-      if (written < 0 && errno == EINTR) {
-        continue;
-      }
-      if (written <= 0) {
-        return false;
-      }
-      text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return write_all(stream == Stream::out ? out_copy_.get() : err_copy_.get(), text);
   }
 
  private:

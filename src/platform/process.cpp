@@ -91,6 +91,16 @@ std::string framed(std::string_view message) {
   return text;
 }
 
+std::optional<std::string> take_before(std::string& output, std::string_view boundary) {
+  const std::size_t at = output.find(boundary);
+  if (boundary.empty() || at == std::string::npos) {
+    return std::nullopt;
+  }
+  std::string before = output.substr(0, at);
+  output.erase(0, at + boundary.size());
+  return before;
+}
+
 #ifndef PLATFORM_FORK_SERVER
 
 class ForkServer::Impl {};

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,21 +226,26 @@ ExitStatus reap(pid_t child) {
   return ExitStatus{ExitStatus::Kind::exited, static_cast<std::uint32_t>(WEXITSTATUS(status))};
 }
 
-// Reads what is there; false at the end of the pipe.
-bool read_some(int fd, std::string& into) {
+// What a read found; `nothing` only where the descriptor never blocks.
+enum class ReadNow { some, nothing, end };
+
+ReadNow read_now(int fd, std::string& into) {
   char buffer[65536];
   while (true) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       into.append(buffer, static_cast<std::size_t>(got));
-      return true;
+      return ReadNow::some;
     }
     if (got < 0 && errno == EINTR) {
       continue;
     }
-    return false;
+    return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? ReadNow::nothing : ReadNow::end;
   }
 }
+
+// Reads what is there, waiting for it; false at the end of the pipe.
+bool read_some(int fd, std::string& into) { return read_now(fd, into) == ReadNow::some; }
 
 int milliseconds_until(std::chrono::steady_clock::time_point when) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - std::chrono::steady_clock::now()).count();
@@ -579,48 +585,74 @@ std::optional<ChildRole> take_child_role(const char* role_variable) {
 
 bool write_record(std::intptr_t channel, std::string_view record) {
   const int fd = static_cast<int>(channel);
-  bool complete = true;
-  while (!record.empty()) {
-    const ssize_t wrote = ::write(fd, record.data(), record.size());
-    if (wrote < 0 && errno == EINTR) {
-      continue;
-    }
-    if (wrote <= 0) {
-      complete = false;
-      break;
-    }
-    record.remove_prefix(static_cast<std::size_t>(wrote));
-  }
+  const bool complete = write_all(fd, record);
   return ::close(fd) == 0 && complete;
 }
 
+namespace {
+
+// The first byte of an answer on the channel: whether the worker wrote its boundary before it.
+constexpr char bounded_answer = 'b';
+constexpr char unbounded_answer = 'u';
+
+// Unguessable by the output of anything the worker runs, so that none is taken for the end of a request's.
+std::string new_boundary() {
+  std::uint64_t parts[2] = {0, 0};
+  try {
+    std::random_device source;
+    for (std::uint64_t& part : parts) {
+      part = (std::uint64_t{source()} << 32) ^ source();
+    }
+  } catch (const std::exception&) {
+    // No source of its own: what differs between two workers, at least.
+    parts[0] = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    parts[1] = static_cast<std::uint64_t>(::getpid()) << 32 ^ reinterpret_cast<std::uintptr_t>(&parts);
+  }
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string boundary{"\x1f" "worker boundary "};
+  for (std::uint64_t part : parts) {
+    for (int shift = 60; shift >= 0; shift -= 4) {
+      boundary += digits[(part >> shift) & 0xf];
+    }
+  }
+  boundary += '\x1f';
+  return boundary;
+}
+
+}  // namespace
+
 class Worker::Impl {
  public:
-  Impl(pid_t child, std::atomic<pid_t>* listed, Descriptor output, Descriptor channel)
+  Impl(pid_t child, std::atomic<pid_t>* listed, Descriptor output, Descriptor channel, std::string boundary)
       : child_{child},
         listed_{listed},
         output_{std::move(output)},
         channel_{std::move(channel)},
-        exited_{exit_descriptor(child)} {}
+        exited_{exit_descriptor(child)},
+        boundary_{std::move(boundary)} {
+    // Only this process's ends: a read finds what is there and returns.
+    for (const Descriptor* own : {&output_, &channel_}) {
+      ::fcntl(own->get(), F_SETFL, ::fcntl(own->get(), F_GETFL) | O_NONBLOCK);
+    }
+    unsent_ = framed(boundary_);
+  }
   ~Impl() { end(); }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  Worker::Answer ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline) {
+  bool send(std::string_view request) {
+    unsent_ += framed(request);
+    return !ended_;
+  }
+
+  Worker::Answer next(std::optional<std::chrono::steady_clock::time_point> deadline) {
     Worker::Answer answer;
-    if (ended_ || !send_all(channel_.get(), framed(request))) {
-      answer.status = end_collecting(answer.output);
-      return answer;
-    }
-    std::string message;
     // The channel's end alone is not the worker's: the status is what tells a crash from an exit.
     std::optional<std::chrono::steady_clock::time_point> give_up;
-    while (true) {
-      const Framing framing = take_message(received_, message);
-      if (framing == Framing::complete) {
-        // Whatever it wrote before answering is in the pipe by now.
-        read_output(answer.output, 0);
-        answer.record = std::move(message);
+    bool exit_seen = false;
+    while (!ended_) {
+      send_unsent();
+      if (take_answer(answer)) {
         return answer;
       }
       const auto now = std::chrono::steady_clock::now();
@@ -630,30 +662,41 @@ class Worker::Impl {
       if (!channel_.open() && !give_up) {
         give_up = now + leftover_grace;
       }
-      if (answer.killed || framing == Framing::malformed || has_ended(child_) || (give_up && now >= *give_up)) {
-        answer.status = end_collecting(answer.output);
-        return answer;
+      if (exited_.open() ? exit_seen : has_ended(child_)) {
+        // What it said before it ended is in the channel by now.
+        drain(channel_, received_);
+        if (take_answer(answer)) {
+          return answer;
+        }
+        break;
+      }
+      if (answer.killed || malformed_ || (give_up && now >= *give_up)) {
+        break;
       }
       int timeout = exited_.open() && !give_up ? -1 : 10;
       if (deadline) {
         timeout = timeout < 0 ? milliseconds_until(*deadline) : std::min(timeout, milliseconds_until(*deadline));
       }
+      const short sending = unsent_.empty() ? 0 : POLLOUT;
       std::array<pollfd, 3> watched{
           pollfd{output_.get(), POLLIN, 0},
-          pollfd{channel_.get(), POLLIN, 0},
+          pollfd{channel_.get(), static_cast<short>(POLLIN | sending), 0},
           pollfd{exited_.get(), POLLIN, 0},
       };
       if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
-        answer.status = end_collecting(answer.output);
-        return answer;
+        break;
       }
-      if (watched[0].revents != 0 && !read_some(output_.get(), answer.output)) {
-        output_.reset();
+      if (watched[0].revents != 0) {
+        drain(output_, output_buffer_);
       }
-      if (watched[1].revents != 0 && !read_some(channel_.get(), received_)) {
-        channel_.reset();
+      if ((watched[1].revents & ~POLLOUT) != 0) {
+        drain(channel_, received_);
       }
+      exit_seen = watched[2].revents != 0;
     }
+    answer.output = std::exchange(output_buffer_, {});
+    answer.status = end_collecting(answer.output);
+    return answer;
   }
 
   ExitStatus end() {
@@ -662,19 +705,61 @@ class Worker::Impl {
   }
 
  private:
-  // Reads what the output pipe holds, waiting up to `timeout` milliseconds for more.
-  void read_output(std::string& into, int timeout) {
-    while (output_.open()) {
-      pollfd watched{output_.get(), POLLIN, 0};
-      const int ready = ::poll(&watched, 1, timeout);
-      if (ready < 0 && errno == EINTR) {
+  // The answer to the oldest request, with what was written before it, once it is here.
+  bool take_answer(Worker::Answer& answer) {
+    std::string message;
+    const Framing framing = take_message(received_, message);
+    if (framing == Framing::incomplete) {
+      return false;
+    }
+    if (framing == Framing::malformed || message.empty() ||
+        (message.front() != bounded_answer && message.front() != unbounded_answer)) {
+      malformed_ = true;
+      return false;
+    }
+    // The boundary was written before the answer was sent, so it is in the pipe by now; where it is not, the
+    // worker's standard output no longer leads there, and all the pipe holds is taken.
+    std::optional<std::string> before;
+    if (message.front() == bounded_answer) {
+      while (!(before = take_before(output_buffer_, boundary_)) && output_.open() &&
+             read_now(output_.get(), output_buffer_) == ReadNow::some) {
+      }
+    } else {
+      drain(output_, output_buffer_);
+    }
+    answer.output = before ? std::move(*before) : std::exchange(output_buffer_, {});
+    answer.record = message.substr(1);
+    return true;
+  }
+
+  // Sends what the channel takes of the requests not yet sent; the rest waits for room.
+  void send_unsent() {
+    while (!unsent_.empty() && channel_.open()) {
+      const ssize_t sent = ::send(channel_.get(), unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) {
         continue;
       }
-      if (ready <= 0) {
+      if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
         return;
       }
-      if (!read_some(output_.get(), into)) {
-        output_.reset();
+      if (sent <= 0) {
+        // Gone: what it said before is still to be read, and its end tells the rest.
+        unsent_.clear();
+        return;
+      }
+      unsent_.erase(0, static_cast<std::size_t>(sent));
+    }
+  }
+
+  // Reads all `from` holds now; closes it at its end.
+  static void drain(Descriptor& from, std::string& into) {
+    while (from.open()) {
+      const ReadNow got = read_now(from.get(), into);
+      if (got == ReadNow::end) {
+        from.reset();
+      }
+      if (got != ReadNow::some) {
+        return;
       }
     }
   }
@@ -688,7 +773,15 @@ class Worker::Impl {
     ::kill(-child_, SIGKILL);
     const auto give_up = std::chrono::steady_clock::now() + leftover_grace;
     while (output_.open() && std::chrono::steady_clock::now() < give_up) {
-      read_output(output, milliseconds_until(give_up));
+      pollfd watched{output_.get(), POLLIN, 0};
+      const int ready = ::poll(&watched, 1, milliseconds_until(give_up));
+      if (ready < 0 && errno == EINTR) {
+        continue;
+      }
+      if (ready <= 0) {
+        break;
+      }
+      drain(output_, output);
     }
     channel_.reset();
     output_.reset();
@@ -704,7 +797,13 @@ class Worker::Impl {
   Descriptor output_;
   Descriptor channel_;
   Descriptor exited_;
+  const std::string boundary_;
+  // Requests (the boundary first) not yet on the channel: they go out together when an answer is waited for.
+  std::string unsent_;
+  // Read and not yet taken: from the channel, and from the output pipe.
   std::string received_;
+  std::string output_buffer_;
+  bool malformed_ = false;
   bool ended_ = false;
   ExitStatus status_{};
 };
@@ -748,43 +847,51 @@ std::unique_ptr<Worker> Worker::start(const ChildSpec& spec, ForkServer* server,
     }
     listed = list_group(child);
   }
-  return std::unique_ptr<Worker>{
-      new Worker{std::make_unique<Impl>(child, listed, std::move(output_read), std::move(mine))}};
+  return std::unique_ptr<Worker>{new Worker{
+      std::make_unique<Impl>(child, listed, std::move(output_read), std::move(mine), new_boundary())}};
 }
 
-Worker::Answer Worker::ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline) {
-  return impl_->ask(request, deadline);
+bool Worker::send(std::string_view request) { return impl_->send(request); }
+
+Worker::Answer Worker::next(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  return impl_->next(deadline);
 }
 
 ExitStatus Worker::end() { return impl_->end(); }
 
-std::optional<std::string> read_request(std::intptr_t channel) {
-  std::string received;
+std::optional<std::string> WorkerSide::next_request() {
   std::string message;
   char buffer[4096];
   while (true) {
-    switch (take_message(received, message)) {
+    switch (take_message(received_, message)) {
       case Framing::complete:
-        // One request at a time: the parent waits for the answer before it sends another.
-        return received.empty() ? std::optional<std::string>{std::move(message)} : std::nullopt;
+        if (!boundary_) {
+          boundary_ = std::move(message);
+          continue;
+        }
+        return message;
       case Framing::malformed:
         return std::nullopt;
       case Framing::incomplete:
         break;
     }
-    const ssize_t got = ::read(static_cast<int>(channel), buffer, sizeof buffer);
+    const ssize_t got = ::read(static_cast<int>(channel_), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) {
       continue;
     }
     if (got <= 0) {
       return std::nullopt;
     }
-    received.append(buffer, static_cast<std::size_t>(got));
+    received_.append(buffer, static_cast<std::size_t>(got));
   }
 }
 
-bool write_answer(std::intptr_t channel, std::string_view record) {
-  return send_all(static_cast<int>(channel), framed(record));
+bool WorkerSide::answer(std::string_view record) {
+  // Short enough to reach the pipe whole, never cut by another writer's bytes.
+  const bool bounded = boundary_ && !boundary_->empty() && write_all(STDOUT_FILENO, *boundary_);
+  std::string message(1, bounded ? bounded_answer : unbounded_answer);
+  message += record;
+  return send_all(static_cast<int>(channel_), framed(message));
 }
 
 std::string own_executable(std::string_view fallback) {

@@ -309,16 +309,15 @@ std::unique_ptr<Worker> Worker::start(const ChildSpec& /*spec*/, ForkServer* /*s
   return nullptr;
 }
 
-Worker::Answer Worker::ask(std::string_view /*request*/,
-                           std::optional<std::chrono::steady_clock::time_point> /*deadline*/) {
-  return Answer{};
-}
+bool Worker::send(std::string_view /*request*/) { return false; }
+
+Worker::Answer Worker::next(std::optional<std::chrono::steady_clock::time_point> /*deadline*/) { return Answer{}; }
 
 ExitStatus Worker::end() { return ExitStatus{}; }
 
-std::optional<std::string> read_request(std::intptr_t /*channel*/) { return std::nullopt; }
+std::optional<std::string> WorkerSide::next_request() { return std::nullopt; }
 
-bool write_answer(std::intptr_t /*channel*/, std::string_view /*record*/) { return false; }
+bool WorkerSide::answer(std::string_view /*record*/) { return false; }
 
 std::string own_executable(std::string_view fallback) {
   std::wstring path(MAX_PATH, L'\0');

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -85,13 +86,31 @@ class Dispatcher final : public ProcessEnding {
       // This thread's way of running checks, and whether it is the one that takes over after a crash or an exit.
       std::unique_ptr<CheckExecutor> executor;
       bool rescuing = false;
-      while (const auto taken = take_next()) {
+      // Taken and handed over to the executor ahead of their start, oldest first.
+      std::deque<std::size_t> handed;
+      while (const auto taken = handed.empty() ? take_next() : std::optional{handed.front()}) {
+        const bool handed_over = !handed.empty();
+        if (handed_over) {
+          handed.pop_front();
+        }
+        const std::size_t index = *taken;
+        begin(index);
         if (reporting) {
           report_queued();
         }
-        const std::size_t index = *taken;
-        CheckResult result = plan_[index].ignored ? CheckResult{plan_[index].check, Outcome::ignored}
-                                                  : execute(index, thread, executor, rescuing);
+        CheckResult result{plan_[index].check, Outcome::ignored};
+        if (!plan_[index].ignored) {
+          // Once a check has crashed this process or called exit, the rest run in worker processes.
+          if (!executor || (crashed_.load() && !rescuing)) {
+            rescuing = crashed_.load();
+            executor = make_executor(rescuing);
+          }
+          if (!handed_over) {
+            executor->hand_over(*plan_[index].check);
+          }
+          hand_over_ahead(*executor, handed);
+          result = execute(index, thread, *executor);
+        }
         finish(index, std::move(result));
         if (reporting) {
           report_queued();
@@ -360,19 +379,42 @@ class Dispatcher final : public ProcessEnding {
   };
   using Locked = Guarded<Shared>::Locked;
 
+  // The next check of the plan, taken for this thread; it has not started.
   std::optional<std::size_t> take_next() {
     auto shared = shared_.lock();
     if (shared->stopping || shared->next == plan_.size()) {
       return std::nullopt;
     }
-    const std::size_t index = shared->next++;
     ++shared->in_flight;
+    return shared->next++;
+  }
+
+  void begin(std::size_t index) {
+    auto shared = shared_.lock();
     queue(shared, Queued::Kind::started, CheckResult{plan_[index].check});
     if (!plan_[index].ignored) {
       shared->watch.started(index, SlowWatch::Clock::now());
     }
     notify_watcher(shared);
-    return index;
+  }
+
+  // Takes checks as far ahead as `executor` would have them, and hands over those that run; once half are
+  // gone, so that they go over together. Not where a failure stops the run: a check handed over may have started.
+  void hand_over_ahead(CheckExecutor& executor, std::deque<std::size_t>& handed) {
+    const std::size_t ahead = settings_.fail_fast ? 0 : executor.ahead();
+    if (handed.size() * 2 > ahead) {
+      return;
+    }
+    while (handed.size() < ahead) {
+      const std::optional<std::size_t> taken = take_next();
+      if (!taken) {
+        return;
+      }
+      handed.push_back(*taken);
+      if (!plan_[*taken].ignored) {
+        executor.hand_over(*plan_[*taken].check);
+      }
+    }
   }
 
   void finish(std::size_t index, CheckResult result) {
@@ -552,19 +594,13 @@ class Dispatcher final : public ProcessEnding {
     }
   }
 
-  CheckResult execute(std::size_t index, platform::ThreadId thread, std::unique_ptr<CheckExecutor>& executor,
-                      bool& rescuing) {
+  CheckResult execute(std::size_t index, platform::ThreadId thread, CheckExecutor& executor) {
     const CheckDescriptor& check = *plan_[index].check;
     CheckResult result{&check};
-    // Once a check has crashed this process or called exit, the rest run in worker processes.
-    if (!executor || (crashed_.load() && !rescuing)) {
-      rescuing = crashed_.load();
-      executor = make_executor(rescuing);
-    }
     const auto started = std::chrono::steady_clock::now();
     CheckOutput output;
     const Running running{*this, {&check, index, &output.streams, &output.written, thread, started}};
-    Execution execution = executor->run(check, output, time_limit_of(check, started));
+    Execution execution = executor.run(check, output, time_limit_of(check, started));
     Attempt& attempt = execution.attempt;
     result.process_end = execution.process_end;
     result.output = std::move(output.streams);

@@ -82,7 +82,9 @@ class InChild final : public CheckExecutor {
 
   Execution run(const CheckDescriptor& check, CheckOutput& output,
                 std::optional<std::chrono::steady_clock::time_point> deadline) override {
+    const auto started = std::chrono::steady_clock::now();
     ChildAttempt child = worker_ ? worker_->attempt(check, deadline) : attempt_in_child(program_, server_, check, deadline);
+    quick_ = std::chrono::steady_clock::now() - started < quick_check;
     Execution execution;
     execution.attempt.failure = std::move(child.failure);
     execution.attempt.abnormal_end = std::move(child.abnormal_end);
@@ -97,11 +99,25 @@ class InChild final : public CheckExecutor {
     return execution;
   }
 
+  // Checks as quick as the way to the worker and back are handed over several ahead; slower ones one at a time,
+  // so that no thread holds checks another could be running.
+  [[nodiscard]] std::size_t ahead() const override { return worker_ && quick_ ? 8 : 0; }
+
+  void hand_over(const CheckDescriptor& check) override {
+    if (worker_) {
+      worker_->hand_over(check);
+    }
+  }
+
  private:
+  static constexpr std::chrono::milliseconds quick_check{1};
+
   const std::string& program_;
   platform::ForkServer* server_;
   bool capture_;
   std::optional<WorkerProcess> worker_;
+  // The last check took less than `quick_check`, there and back.
+  bool quick_ = false;
 };
 
 }  // namespace

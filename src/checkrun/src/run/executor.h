@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,9 +35,15 @@ struct Execution {
 class CheckExecutor {
  public:
   virtual ~CheckExecutor() = default;
-  /// Runs `check`, its output into `output`; a process of its own is killed at `deadline`.
+  /// Runs `check`, its output into `output`; a process of its own is killed at `deadline`. Where checks were
+  /// handed over, `check` is the oldest of them not yet run.
   virtual Execution run(const CheckDescriptor& check, CheckOutput& output,
                         std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
+  /// How many checks it would be handed over beyond the one it runs next, so that a process of its own goes from
+  /// one check to the next without waiting for this one; none by default.
+  [[nodiscard]] virtual std::size_t ahead() const { return 0; }
+  /// Hands `check` over, to run after those handed over before it.
+  virtual void hand_over(const CheckDescriptor& /*check*/) {}
 };
 
 /// On the calling thread, its stream output into `capture` and what it writes past its streams into
@@ -44,7 +51,8 @@ class CheckExecutor {
 std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors);
 
 /// Each check in a child process of `program` of its own, forked from `server` where one is given; with
-/// `workers`, in one child that runs check after check, and a new one after a check ended it. The child's
+/// `workers`, in one child that runs check after check, and a new one after a check ended it, handed quick checks
+/// over ahead. The child's
 /// output is the check's where `capture`, else it goes to standard output as it was. `program` and `server`
 /// must outlive the executor.
 std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,

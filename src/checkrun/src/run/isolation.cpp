@@ -178,11 +178,12 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
   if (role.value == worker_role) {
+    platform::WorkerSide channel{role.channel};
     const ChecksByName by_name{checks};
-    while (const std::optional<std::string> name = platform::read_request(role.channel)) {
+    while (const std::optional<std::string> name = channel.next_request()) {
       const std::optional<Failure> failure = attempt_found(by_name.find(*name), *name);
       flush_streams();
-      if (!platform::write_answer(role.channel, encode_record(failure))) {
+      if (!channel.answer(encode_record(failure))) {
         return 101;
       }
     }
@@ -227,31 +228,56 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
   return attempt;
 }
 
+void WorkerProcess::hand_over(const CheckDescriptor& check) {
+  handed_.push_back(&check);
+  if (worker_) {
+    // A worker that has ended tells so at the next attempt.
+    (void)worker_->send(check.name);
+  }
+}
+
+std::optional<ChildAttempt> WorkerProcess::start_worker() {
+  std::error_code error;
+  worker_ = platform::Worker::start({program_, {program_}, child_variable, std::string{worker_role}}, server_, error);
+  if (!worker_) {
+    if (error == std::errc::function_not_supported) {
+      unsupported_ = true;
+      return std::nullopt;
+    }
+    ChildAttempt attempt;
+    attempt.abnormal_end = "could not start the check's process: " + error.message();
+    attempt.process_end = ProcessEnd::exited;
+    return attempt;
+  }
+  for (const CheckDescriptor* check : handed_) {
+    (void)worker_->send(check->name);
+  }
+  return std::nullopt;
+}
+
 ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
                                     std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (handed_.empty()) {
+    hand_over(check);
+  }
+  std::optional<ChildAttempt> not_started;
   if (!worker_ && !unsupported_) {
-    std::error_code error;
-    worker_ = platform::Worker::start({program_, {program_}, child_variable, std::string{worker_role}}, server_, error);
-    if (!worker_) {
-      if (error != std::errc::function_not_supported) {
-        ChildAttempt attempt;
-        attempt.abnormal_end = "could not start the check's process: " + error.message();
-        attempt.process_end = ProcessEnd::exited;
-        return attempt;
-      }
-      unsupported_ = true;
-    }
+    not_started = start_worker();
+  }
+  handed_.pop_front();
+  if (not_started) {
+    return std::move(*not_started);
   }
   if (unsupported_) {
     return attempt_in_child(program_, server_, check, deadline);
   }
-  platform::Worker::Answer answer = worker_->ask(check.name, deadline);
+  platform::Worker::Answer answer = worker_->next(deadline);
   const auto record = answer.record ? decode_record(*answer.record) : std::nullopt;
   ChildAttempt attempt;
   if (answer.killed) {
     attempt.killed = true;
   } else if (!record) {
-    // Ended by the check, or past understanding: the next check gets a worker of its own.
+    // Ended by the check, or past understanding: the checks after it go to a worker of their own.
     attempt = ended_without_record(answer.record ? worker_->end() : answer.status);
   } else {
     attempt.failure = *record;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,21 +47,30 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
                               std::optional<std::chrono::steady_clock::time_point> deadline);
 
 /// One thread's worker process: started for its first check, it runs check after check; a check that ends it
-/// fails alone, and the next check starts another. Where the system has no workers, each check runs in a
+/// fails alone, and the next check starts another. Checks may be handed over ahead, so that the worker goes from
+/// one to the next without waiting for this process. Where the system has no workers, each check runs in a
 /// process of its own.
 class WorkerProcess {
  public:
   /// The worker is a child of `program`, forked from `server` where one is given; both must outlive this.
   WorkerProcess(const std::string& program, platform::ForkServer* server) : program_{program}, server_{server} {}
 
-  /// As attempt_in_child, in the worker.
+  /// Hands `check` over, to run after those handed over before it.
+  void hand_over(const CheckDescriptor& check);
+  /// As attempt_in_child, in the worker: `check` is the oldest check handed over and not yet attempted, or, with
+  /// none, is handed over now.
   ChildAttempt attempt(const CheckDescriptor& check, std::optional<std::chrono::steady_clock::time_point> deadline);
 
  private:
+  // A worker that has been sent every check handed over, or why there is none.
+  std::optional<ChildAttempt> start_worker();
+
   const std::string& program_;
   platform::ForkServer* server_;
   std::unique_ptr<platform::Worker> worker_;
   bool unsupported_ = false;
+  // Handed over and not yet attempted, oldest first; the worker has been sent them all.
+  std::deque<const CheckDescriptor*> handed_;
 };
 
 /// The record a child writes: whether the check failed, and how. Exposed for tests.

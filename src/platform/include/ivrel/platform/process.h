@@ -101,8 +101,9 @@ class ForkServer {
   std::unique_ptr<Impl> impl_;
 };
 
-/// A child that answers request after request: each is a text sent on its channel (see `read_request`), which it
-/// answers with a record (`write_answer`). Its streams and group are those of a `run_child` child, and it is
+/// A child that answers request after request, in the order they were sent: each is a text sent on its channel,
+/// which it answers with a record (see `WorkerSide`). Requests may be sent ahead, so that the worker goes on to
+/// the next without waiting for this process. Its streams and group are those of a `run_child` child, and it is
 /// killed with everything it started when this goes. Only on POSIX systems.
 class Worker {
  public:
@@ -120,7 +121,7 @@ class Worker {
     /// Null when the worker ended, or was killed at the deadline, before it answered; it is then not to be
     /// asked again.
     std::optional<std::string> record;
-    /// What it wrote to its standard output and error since the last answer.
+    /// What it wrote to its standard output and error from the answer before this one up to this one.
     std::string output;
     /// It was still working at the deadline, and was killed with everything it started.
     bool killed = false;
@@ -128,8 +129,11 @@ class Worker {
     ExitStatus status{};
   };
 
-  /// Sends `request` and collects what the worker writes until its answer, killing it at `deadline`.
-  [[nodiscard]] Answer ask(std::string_view request, std::optional<std::chrono::steady_clock::time_point> deadline);
+  /// Sends `request`, to be answered after those sent before it; false once the worker has ended. Requests go
+  /// out together when an answer is next waited for.
+  bool send(std::string_view request);
+  /// Waits for the answer to the oldest request not yet answered, killing the worker at `deadline`.
+  [[nodiscard]] Answer next(std::optional<std::chrono::steady_clock::time_point> deadline);
   /// Kills it with everything it started, and tells how it ended.
   ExitStatus end();
 
@@ -147,11 +151,27 @@ enum class Framing { incomplete, complete, malformed };
 /// `message` as it goes on the channel.
 [[nodiscard]] std::string framed(std::string_view message);
 
-/// Inside a worker: the next request on its channel; null once the parent has closed it, or sent what is not
-/// a request.
-[[nodiscard]] std::optional<std::string> read_request(std::intptr_t channel);
-/// Inside a worker: answers the request; false when the answer could not be written whole.
-[[nodiscard]] bool write_answer(std::intptr_t channel, std::string_view record);
+/// Takes off the front of `output` what was written before `boundary`, and the boundary; null, leaving `output`
+/// as it is, while the boundary has not come.
+[[nodiscard]] std::optional<std::string> take_before(std::string& output, std::string_view boundary);
+
+/// Inside a worker: its end of the channel. The first message on it is the boundary the worker writes to its
+/// standard output before each answer, which tells its parent where one request's output ends; the rest are
+/// requests.
+class WorkerSide {
+ public:
+  explicit WorkerSide(std::intptr_t channel) : channel_{channel} {}
+
+  /// The next request; null once the parent has closed the channel, or sent what is not a request.
+  [[nodiscard]] std::optional<std::string> next_request();
+  /// Answers the oldest request not yet answered; false when the answer could not be written whole.
+  [[nodiscard]] bool answer(std::string_view record);
+
+ private:
+  std::intptr_t channel_;
+  std::string received_;
+  std::optional<std::string> boundary_;
+};
 
 /// The role of a child of `run_child` read from the setting `role_variable`, which is then removed, so that a
 /// program the child starts in turn is not taken for one. Null in any other process.
