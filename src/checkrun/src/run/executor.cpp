@@ -7,6 +7,15 @@
 
 namespace checkrun::detail {
 
+std::string written_text(const platform::Collected& written) {
+  std::string text = written.alone;
+  if (!written.shared.empty()) {
+    text += "---- written while other checks ran too ----\n";
+    text += written.shared;
+  }
+  return text;
+}
+
 namespace {
 
 // The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.

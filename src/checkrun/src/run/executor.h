@@ -24,6 +24,10 @@ struct CheckOutput {
   platform::Collected written{};
 };
 
+/// A check's bytes written past its streams; those written while other checks ran too come under a heading, as
+/// they may be any of theirs.
+std::string written_text(const platform::Collected& written);
+
 /// How a check ran: its attempt (but for the time, which the run measures) and, for a process of its own, how
 /// that ended.
 struct Execution {

@@ -1,0 +1,173 @@
+#include "run/recovery.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "run/executor.h"
+
+namespace checkrun::detail {
+
+void Recovery::process_ending(std::optional<int> status) {
+  // What the checks left in the C library's buffers goes out before the rest of the report.
+  std::fflush(nullptr);
+  if (capture_ != nullptr) {
+    // This thread's route leads to a check that will not finish.
+    capture_->detach();
+  }
+  const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
+                                 : std::string{"the process was ended by exit or quick_exit"};
+  {
+    auto shared = board_.lock();
+    blame(shared, platform::current_thread_id(), why, ProcessEnd::exited);
+    if (!shared->ending_by.has_value()) {
+      shared->ending_by = ProcessEnd::exited;
+    }
+    ++shared->workers_left;
+  }
+  work_(calling_thread_works_);
+  end_doomed_run();
+}
+
+void Recovery::take_in(const platform::Fault& fault) {
+  platform::FaultTrap& trap = *board_.trap();
+  const std::optional<std::size_t> replacements = take_fault(fault);
+  if (!replacements) {
+    trap.end_process();
+  }
+  trap.taken(fault);
+  for (std::size_t i = 0; i < *replacements; ++i) {
+    if (!start_replacement()) {
+      // Faults met meanwhile wait for this.
+      replace();
+    }
+  }
+}
+
+void Recovery::end_doomed_run() {
+  if (std::exchange(board_.lock()->ending, true)) {
+    while (true) {
+      std::this_thread::sleep_for(std::chrono::hours{1});
+    }
+  }
+  // Held for good, once whoever tells events now is done: the report is completed here alone.
+  auto telling = board_.telling();
+  auto shared = board_.lock();
+  while (true) {
+    board_.report_queued(telling, shared);
+    if (board_.run_over_after_crash(shared)) {
+      break;
+    }
+    shared.wait(board_.changed);
+  }
+  const std::vector<const CheckDescriptor*> not_run = board_.not_started(shared);
+  const EngineSettings& settings = board_.settings();
+  std::string what = shared->crash_message;
+  // Said where they could, whichever threads got to them: which did depends on timing alone.
+  if (settings.rescue_program && not_run.empty()) {
+    what += "; the checks after it ran in processes of their own";
+  }
+  const bool crashed = shared->ending_by == ProcessEnd::crashed;
+  shared.unlock();
+  if (settings.on_process_end) {
+    settings.on_process_end(what, not_run);
+  }
+  if (crashed) {
+    board_.trap()->end_process();
+  }
+  std::_Exit(101);
+}
+
+std::optional<std::size_t> Recovery::take_fault(const platform::Fault& fault) {
+  auto shared = board_.lock();
+  const std::size_t blamed =
+      blame(shared, fault.thread, "the process received " + platform::describe(fault), ProcessEnd::crashed);
+  if (blamed == 0) {
+    return std::nullopt;
+  }
+  if (!shared->ending_by.has_value()) {
+    shared->ending_by = ProcessEnd::crashed;
+  }
+  // Without checks to run, only a calling thread that was to report needs one to take its place.
+  if (shared->stopping) {
+    return calling_thread_works_ ? 1 : 0;
+  }
+  return blamed;
+}
+
+std::size_t Recovery::blame(RunBoard::Locked& shared, platform::ThreadId thread, const std::string& what,
+                            ProcessEnd end) {
+  std::vector<RunningCheck*> blamed;
+  for (RunningCheck& running : shared->running) {
+    if (running.thread == thread && !running.blamed) {
+      blamed.push_back(&running);
+    }
+  }
+  if (blamed.empty()) {
+    for (RunningCheck& running : shared->running) {
+      if (!running.blamed) {
+        blamed.push_back(&running);
+      }
+    }
+  }
+  const auto now = std::chrono::steady_clock::now();
+  std::string names;
+  for (RunningCheck* running : blamed) {
+    running->blamed = true;
+    shared->blamed.push_back(running->check);
+    --shared->in_flight;
+    shared->watch.finished(running->index);
+    CheckResult failed{running->check, Outcome::failed};
+    failed.message = what + " while this check ran";
+    failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
+    failed.process_end = end;
+    failed.took = now - running->started;
+    board_.queue(shared, Queued::Kind::finished, std::move(failed));
+    names += names.empty() ? "" : ", ";
+    names += running->check->name;
+  }
+  if (shared->crash_message.empty()) {
+    shared->crash_message = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
+  }
+  board_.set_crashed();
+  // From now on checks run in processes of their own, or none starts where there is no program for them.
+  if (!board_.settings().rescue_program) {
+    shared->stopping = true;
+  }
+  board_.changed.notify_all();
+  board_.wake_watcher(shared);
+  return blamed.size();
+}
+
+std::string Recovery::collect(const RunningCheck& running) {
+  platform::DescriptorCapture* const descriptors = board_.settings().descriptors;
+  if (descriptors == nullptr) {
+    return {};
+  }
+  descriptors->abandon(*running.written);
+  return written_text(*running.written);
+}
+
+void Recovery::replace() {
+  work_(calling_thread_works_);
+  if (calling_thread_works_) {
+    end_doomed_run();
+  }
+}
+
+bool Recovery::start_replacement() {
+  board_.worker_starting();
+  try {
+    std::thread{[this] { replace(); }}.detach();
+    return true;
+  } catch (const std::system_error&) {
+    board_.worker_not_started();
+    return false;
+  }
+}
+
+}  // namespace checkrun::detail
