@@ -57,6 +57,7 @@ CHECKRUN_CHECK(underscore_exits_beside_a_waiting_check) {
 
 // Stopped only by a time limit.
 CHECKRUN_CHECK(hangs_for_ever) {
+  std::cout << "waiting for ever" << std::endl;
   while (true) {
     std::this_thread::sleep_for(std::chrono::seconds{1});
   }

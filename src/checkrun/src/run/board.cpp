@@ -132,9 +132,23 @@ std::vector<const CheckDescriptor*> RunBoard::not_started(const Locked& shared) 
   return checks;
 }
 
+std::optional<std::chrono::steady_clock::time_point> RunBoard::next_give_up(const Locked& shared) {
+  std::optional<std::chrono::steady_clock::time_point> first;
+  for (const RunningCheck& running : shared->running) {
+    if (running.give_up_at && !running.blamed && (!first || *running.give_up_at < *first)) {
+      first = running.give_up_at;
+    }
+  }
+  return first;
+}
+
 RunBoard::Running::Running(RunBoard& board, const RunningCheck& running) : board_{board}, check_{running.check} {
   auto shared = board_.lock();
   shared->running.push_back(running);
+  // A watcher asleep past this check's time limit would give up on it late.
+  if (running.give_up_at && (!shared->watcher_wakes_at || *running.give_up_at < *shared->watcher_wakes_at)) {
+    board_.wake_watcher(shared);
+  }
 }
 
 RunBoard::Running::~Running() {

@@ -30,7 +30,10 @@ struct RunningCheck {
   platform::Collected* written;
   platform::ThreadId thread;
   std::chrono::steady_clock::time_point started;
-  /// Already told failed by a crash or an exit; its own end is not told.
+  /// Where it runs in this process and time limits are enforced: when it is given up on, failed and left to run,
+  /// a while past its limit.
+  std::optional<std::chrono::steady_clock::time_point> give_up_at{};
+  /// Already told failed by a crash, an exit or its time limit; its own end is not told.
   bool blamed = false;
 };
 
@@ -65,6 +68,8 @@ struct BoardState {
   bool ending = false;
   /// The watcher waits for no deadline; it is to end.
   bool watcher_idle = false;
+  /// When the watcher looks again, at the latest, where it waits for a deadline.
+  std::optional<std::chrono::steady_clock::time_point> watcher_wakes_at;
   bool watching_stopped = false;
   SlowWatch watch;
 };
@@ -122,9 +127,12 @@ class RunBoard {
   [[nodiscard]] platform::Wakeup& wakeup() { return wakeup_; }
   void watcher_sleeps(bool sleeping) { watcher_sleeping_.store(sleeping); }
 
-  /// A check crashed the process or called exit: it goes on without the thread, and ends by what came first.
+  /// A check crashed the process, called exit or was given up on: the run goes on without its thread, and the
+  /// process ends by what came first.
   void set_crashed() { crashed_.store(true); }
   [[nodiscard]] bool crashed() const noexcept { return crashed_.load(); }
+  /// When the first running check not yet given up on is, at its time limit.
+  [[nodiscard]] static std::optional<std::chrono::steady_clock::time_point> next_give_up(const Locked& shared);
   /// After a crash, every check has run or been told crashed, or none is to start.
   [[nodiscard]] bool run_over_after_crash(const Locked& shared) const;
   [[nodiscard]] std::vector<const CheckDescriptor*> not_started(const Locked& shared) const;

@@ -1,5 +1,6 @@
 #include "run/capture.h"
 
+#include <algorithm>
 #include <iostream>
 #include <mutex>
 #include <streambuf>
@@ -23,6 +24,17 @@ class OutputCapture::Routes {
   void detach_all() {
     const std::lock_guard lock{mutex_};
     buffers_.clear();
+  }
+
+  std::optional<std::string> take_over(const std::string& buffer) {
+    const std::lock_guard lock{mutex_};
+    const auto found = std::find_if(buffers_.begin(), buffers_.end(),
+                                    [&buffer](const auto& route) { return route.second == &buffer; });
+    if (found == buffers_.end()) {
+      return std::nullopt;
+    }
+    buffers_.erase(found);
+    return buffer;
   }
 
   // False when the calling thread is not attached, and the text must go elsewhere.
@@ -104,5 +116,7 @@ void OutputCapture::attach(std::string& buffer) { routes_->attach(buffer); }
 void OutputCapture::detach() { routes_->detach(); }
 
 void OutputCapture::detach_all() { routes_->detach_all(); }
+
+std::optional<std::string> OutputCapture::take_over(const std::string& buffer) { return routes_->take_over(buffer); }
 
 }  // namespace checkrun::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace checkrun::detail {
@@ -25,6 +26,9 @@ class OutputCapture {
   void detach();
   /// Ends every thread's diversion at once: afterwards no buffer is written to, and each can be read.
   void detach_all();
+  /// Ends the diversion into `buffer` of a thread that is given up, and returns what it holds; null where that
+  /// thread has detached already, and `buffer` is its own again.
+  [[nodiscard]] std::optional<std::string> take_over(const std::string& buffer);
 
  private:
   class Routes;

@@ -34,6 +34,9 @@ namespace {
 // crashed this process or called exit, a thread's executor runs the rest in a worker process.
 class Dispatcher {
  public:
+  // How long past its time limit a check run in this process is given up on.
+  static constexpr std::chrono::seconds give_up_grace{1};
+
   Dispatcher(RunBoard& board, OutputCapture* capture, StandardStreams& streams)
       : board_{board}, settings_{board.settings()}, capture_{capture}, streams_{streams} {}
 
@@ -114,8 +117,16 @@ class Dispatcher {
     CheckResult result{&check};
     const auto started = std::chrono::steady_clock::now();
     CheckOutput output;
-    const RunBoard::Running running{board_, {&check, index, &output.streams, &output.written, thread, started}};
-    Execution execution = executor.run(check, output, time_limit_of(check, started));
+    const auto deadline = time_limit_of(check, started);
+    std::optional<std::chrono::steady_clock::time_point> give_up_at;
+    if (deadline && !executor.stops_at_deadline()) {
+      // Only well past it: giving up costs the run a thread and the process its own end, while a check that
+      // ends a little late is told over its limit all the same.
+      give_up_at = *deadline + give_up_grace;
+    }
+    const RunBoard::Running running{board_,
+                                    {&check, index, &output.streams, &output.written, thread, started, give_up_at}};
+    Execution execution = executor.run(check, output, deadline);
     Attempt& attempt = execution.attempt;
     result.process_end = execution.process_end;
     result.output = std::move(output.streams);
@@ -147,7 +158,7 @@ class Dispatcher {
     return in_thread_executor(capture_, settings_.descriptors);
   }
 
-  // When an isolated check's process is killed: at its failure limit, where limits are enforced.
+  // When a check is stopped or given up on: at its failure limit, where limits are enforced.
   std::optional<std::chrono::steady_clock::time_point> time_limit_of(const CheckDescriptor& check,
                                                                       std::chrono::steady_clock::time_point started) {
     const auto& limits = settings_.time_limits;

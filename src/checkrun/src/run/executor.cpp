@@ -75,6 +75,8 @@ class InThread final : public CheckExecutor {
     return execution;
   }
 
+  [[nodiscard]] bool stops_at_deadline() const override { return false; }
+
  private:
   OutputCapture* capture_;
   platform::DescriptorCapture* descriptors_;
@@ -111,6 +113,8 @@ class InChild final : public CheckExecutor {
   // Checks as quick as the way to the worker and back are handed over several ahead; slower ones one at a time,
   // so that no thread holds checks another could be running.
   [[nodiscard]] std::size_t ahead() const override { return worker_ && quick_ ? 8 : 0; }
+
+  [[nodiscard]] bool stops_at_deadline() const override { return true; }
 
   void hand_over(const CheckDescriptor& check) override {
     if (worker_) {

@@ -40,12 +40,55 @@ void Recovery::take_in(const platform::Fault& fault) {
     trap.end_process();
   }
   trap.taken(fault);
-  for (std::size_t i = 0; i < *replacements; ++i) {
+  replace_held(*replacements);
+}
+
+void Recovery::replace_held(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (!start_replacement()) {
       // Faults met meanwhile wait for this.
       replace();
     }
   }
+}
+
+std::size_t Recovery::give_up_overdue(RunBoard::Locked& shared, std::chrono::steady_clock::time_point now) {
+  std::size_t given_up = 0;
+  for (RunningCheck& running : shared->running) {
+    if (!running.give_up_at || running.blamed || now < *running.give_up_at) {
+      continue;
+    }
+    running.blamed = true;
+    shared->blamed.push_back(running.check);
+    --shared->in_flight;
+    shared->watch.finished(running.index);
+    CheckResult failed{running.check, Outcome::failed};
+    failed.message = "time limit exceeded";
+    failed.over_time_limit = true;
+    // Where its thread has just finished the check, its buffer is its own again, and only the note is told.
+    failed.output = capture_ != nullptr ? capture_->take_over(*running.output).value_or("") : std::string{};
+    failed.output += collect(running);
+    failed.output += "note: the check was still running past its time limit, and was left running\n";
+    failed.took = now - running.started;
+    board_.queue(shared, Queued::Kind::finished, std::move(failed));
+    if (shared->crash_message.empty()) {
+      shared->crash_message = std::string{running.check->name} + " was still running past its time limit";
+    }
+    if (!shared->ending_by.has_value()) {
+      shared->ending_by = ProcessEnd::exited;
+    }
+    ++given_up;
+  }
+  if (given_up == 0) {
+    return 0;
+  }
+  board_.set_crashed();
+  board_.changed.notify_all();
+  // Without checks to run, only a calling thread that was to report needs one to take its place.
+  if (shared->stopping) {
+    return calling_thread_works_ ? 1 : 0;
+  }
+  return given_up;
 }
 
 void Recovery::end_doomed_run() {

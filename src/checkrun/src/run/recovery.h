@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -13,11 +14,11 @@
 
 namespace checkrun::detail {
 
-/// What is left to do when a check run in this process crashes it or calls exit: the check of the thread that
-/// met it fails (on a thread a check started, every check running then), the checks beside it finish as they
-/// would have, the rest run in worker processes on threads that take the place of those the crash holds, and
-/// once the report is complete the process ends, by the crash or with 101 after an exit, so that a check that
-/// called exit never passes for a successful run.
+/// What is left to do when a check run in this process crashes it, calls exit or runs past its time limit: the
+/// check of the thread that met it fails (on a thread a check started, every check running then), the checks
+/// beside it finish as they would have, the rest run in worker processes on threads that take the place of those
+/// held, and once the report is complete the process ends, by the crash or with 101 otherwise, so that a check
+/// that called exit never passes for a successful run.
 class Recovery final : public ProcessEnding {
  public:
   /// Runs checks until none is left; `reporting` on the calling thread of a run that reports between checks.
@@ -37,6 +38,15 @@ class Recovery final : public ProcessEnding {
   /// Tells of a fault a thread met, and has the run go on without the thread, which is held until the process
   /// ends by the fault. A fault no check is to blame for, one of the runner's own, ends the process at once.
   void take_in(const platform::Fault& fault);
+
+  /// Fails the checks running in this process past their time limit, each with what it wrote so far, and has
+  /// the run go on without their threads, which are left to run on until the process ends: a thread cannot be
+  /// stopped from outside. Returns how many threads are to take their places (see `replace_held`).
+  [[nodiscard]] std::size_t give_up_overdue(RunBoard::Locked& shared, std::chrono::steady_clock::time_point now);
+
+  /// Starts `count` threads to run checks in place of those a crash, an exit or a time limit holds; where the
+  /// system refuses one, runs them on the calling thread.
+  void replace_held(std::size_t count);
 
   /// Once no check is left to run or to tell of: completes the report, names what did not run and ends the
   /// process, by the first fault or with 101 after an exit, whichever came first. Only the first thread to get

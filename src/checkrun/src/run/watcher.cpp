@@ -52,8 +52,14 @@ void Watcher::watch(bool for_workers) {
       }
     }
     auto shared = board_.lock();
+    const auto now = SlowWatch::Clock::now();
+    if (const std::size_t held = recovery_.give_up_overdue(shared, now); held > 0) {
+      shared.unlock();
+      recovery_.replace_held(held);
+      shared.relock();
+    }
     bool overdue = false;
-    for (const std::size_t index : shared->watch.take_overdue(SlowWatch::Clock::now())) {
+    for (const std::size_t index : shared->watch.take_overdue(now)) {
       board_.queue(shared, Queued::Kind::slow, CheckResult{board_.planned(index).check});
       overdue = true;
     }
@@ -70,9 +76,13 @@ void Watcher::watch(bool for_workers) {
       ready = 0;
       continue;
     }
-    const auto deadline = shared->watch.next_deadline();
+    std::optional<SlowWatch::Clock::time_point> deadline = shared->watch.next_deadline();
+    if (const auto give_up = RunBoard::next_give_up(shared); give_up && (!deadline || *give_up < *deadline)) {
+      deadline = give_up;
+    }
     // Run serially, a check's start needs telling only to a watcher that waits for no deadline at all.
     shared->watcher_idle = !deadline;
+    shared->watcher_wakes_at = deadline;
     board_.watcher_sleeps(true);
     shared.unlock();
     std::optional<std::chrono::milliseconds> timeout = look_every;
