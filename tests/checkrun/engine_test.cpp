@@ -68,6 +68,43 @@ void writer() {
 void passes() {}
 void fails() { checkrun::fail("failed"); }
 
+[[noreturn]] void never_ends() {
+  while (true) {
+    std::this_thread::sleep_for(std::chrono::seconds{1});
+  }
+}
+
+// A check that never ends and one after it, past their failure limit of 0 with no program to run the rest in;
+// what ends the process is told on standard error.
+void run_a_hang_without_a_rescue() {
+  const std::array checks{CheckDescriptor{.name = "hangs", .run = never_ends},
+                          CheckDescriptor{.name = "after", .run = passes}};
+  const std::vector<PlannedCheck> plan = plan_of(checks);
+  RecordedEvents events;
+  EngineSettings settings;
+  settings.time_limits = TimeLimits{.unit = {std::chrono::milliseconds{0}, std::chrono::milliseconds{0}},
+                                    .enforced = true};
+  settings.on_process_end = [&events](std::string_view what, std::span<const CheckDescriptor* const> not_run) {
+    std::cerr << what << ";";
+    for (const std::string& event : events.log) {
+      std::cerr << " " << event << ",";
+    }
+    for (const CheckDescriptor* check : not_run) {
+      std::cerr << " not run: " << check->name;
+    }
+    std::cerr << std::endl;
+  };
+  run_checks(plan, settings, events);
+}
+
+// Given up on, the check's thread cannot be joined: the rest are not run, and the process ends with 101 once
+// that is told.
+TEST(RunChecksDeathTest, AGivenUpCheckWithoutARescueLeavesTheRestNotRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(run_a_hang_without_a_rescue(), testing::ExitedWithCode(101),
+              "^hangs was still running past its time limit; start hangs, end hangs failed, not run: after\n$");
+}
+
 TEST(RunChecks, ConcurrentOutputLandsInEachChecksOwnBuffer) {
   constexpr std::array checks{
       CheckDescriptor{.name = "w0", .run = writer<0>}, CheckDescriptor{.name = "w1", .run = writer<1>},

@@ -5,19 +5,19 @@
 
 namespace checkrun::detail {
 
-void RunBoard::worker_starting() {
+void RunBoard::thread_starting() {
   auto shared = lock();
-  ++shared->workers_left;
+  ++shared->threads_left;
 }
 
-void RunBoard::worker_not_started() {
+void RunBoard::thread_not_started() {
   auto shared = lock();
-  --shared->workers_left;
+  --shared->threads_left;
 }
 
-void RunBoard::worker_ended() {
+void RunBoard::thread_ended() {
   auto shared = lock();
-  --shared->workers_left;
+  --shared->threads_left;
   changed.notify_all();
   wake_watcher(shared);
 }
@@ -108,7 +108,7 @@ void RunBoard::report_queued(Telling& telling, Locked& shared) {
 }
 
 void RunBoard::notify_watcher(Locked& shared) {
-  if (!serial_ || shared->watcher_idle || crashed_.load()) {
+  if (!serial_ || shared->watcher_idle || doomed_.load()) {
     changed.notify_all();
     wake_watcher(shared);
   }
@@ -120,8 +120,25 @@ void RunBoard::wake_watcher(Locked& /*shared*/) {
   }
 }
 
-bool RunBoard::run_over_after_crash(const Locked& shared) const {
-  return crashed_.load() && shared->in_flight == 0 && (shared->stopping || shared->next == plan_.size());
+void RunBoard::doom(Locked& shared) {
+  doomed_.store(true);
+  if (!settings_.rescue_program || settings_.fail_fast) {
+    shared->stopping = true;
+  }
+  changed.notify_all();
+  wake_watcher(shared);
+}
+
+void RunBoard::fail_running(Locked& shared, RunningCheck& running, CheckResult result) {
+  running.blamed = true;
+  shared->blamed.push_back(running.check);
+  --shared->in_flight;
+  shared->watch.finished(running.index);
+  queue(shared, Queued::Kind::finished, std::move(result));
+}
+
+bool RunBoard::doomed_run_over(const Locked& shared) const {
+  return doomed_.load() && shared->in_flight == 0 && (shared->stopping || shared->next == plan_.size());
 }
 
 std::vector<const CheckDescriptor*> RunBoard::not_started(const Locked& shared) const {

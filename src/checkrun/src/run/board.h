@@ -30,10 +30,12 @@ struct RunningCheck {
   platform::Collected* written;
   platform::ThreadId thread;
   std::chrono::steady_clock::time_point started;
+  /// Run by this process's thread, not by a process of its own: only such a check can crash or end this process.
+  bool in_this_process = true;
   /// Where it runs in this process and time limits are enforced: when it is given up on, failed and left to run,
   /// a while past its limit.
   std::optional<std::chrono::steady_clock::time_point> give_up_at{};
-  /// Already told failed by a crash, an exit or its time limit; its own end is not told.
+  /// Told failed before its thread was done with it; its own end is not told.
   bool blamed = false;
 };
 
@@ -52,17 +54,19 @@ struct BoardState {
   std::vector<Queued> queued;
   /// The next check of the plan to take.
   std::size_t next = 0;
-  std::size_t workers_left = 0;
+  /// Threads of the run still taking checks.
+  std::size_t threads_left = 0;
   /// No further check is taken.
   bool stopping = false;
   bool out_of_memory = false;
   std::vector<RunningCheck> running;
   /// Checks taken and not yet told finished.
   std::size_t in_flight = 0;
-  /// Checks told failed by a crash or an exit; their own end is not told.
+  /// Checks told failed before their threads were done with them; their own end is not told.
   std::vector<const CheckDescriptor*> blamed;
-  /// What is ending the process, said once, and how: by a fault or an exit, whichever came first.
-  std::string crash_message;
+  /// What dooms the process, said once, and how it is to end: by a fault, or with 101 otherwise, whichever
+  /// came first.
+  std::string doom_message;
   std::optional<ProcessEnd> ending_by;
   /// A thread is completing the run's report before the process ends.
   bool ending = false;
@@ -91,10 +95,10 @@ class RunBoard {
   [[nodiscard]] const EngineSettings& settings() const { return settings_; }
 
   /// Counted before the start, so that a thread that ends at once cannot leave the count below zero.
-  void worker_starting();
-  void worker_not_started();
+  void thread_starting();
+  void thread_not_started();
   /// A thread of the run has no more checks to run.
-  void worker_ended();
+  void thread_ended();
 
   /// The next check of the plan, taken for the calling thread; it has not started.
   std::optional<std::size_t> take_next();
@@ -127,14 +131,18 @@ class RunBoard {
   [[nodiscard]] platform::Wakeup& wakeup() { return wakeup_; }
   void watcher_sleeps(bool sleeping) { watcher_sleeping_.store(sleeping); }
 
-  /// A check crashed the process, called exit or was given up on: the run goes on without its thread, and the
-  /// process ends by what came first.
-  void set_crashed() { crashed_.store(true); }
-  [[nodiscard]] bool crashed() const noexcept { return crashed_.load(); }
+  /// A check crashed the process, called exit or was given up on: the run goes on without its thread, the
+  /// checks after it run in worker processes, or none where there is no program for them, and once the report
+  /// is complete the process ends by what came first.
+  void doom(Locked& shared);
+  [[nodiscard]] bool doomed() const noexcept { return doomed_.load(); }
+  /// Tells `running` finished with `result` before its thread is done with it (a crash, an exit or its time
+  /// limit held the thread); the end its thread may yet come to is not told.
+  void fail_running(Locked& shared, RunningCheck& running, CheckResult result);
   /// When the first running check not yet given up on is, at its time limit.
   [[nodiscard]] static std::optional<std::chrono::steady_clock::time_point> next_give_up(const Locked& shared);
-  /// After a crash, every check has run or been told crashed, or none is to start.
-  [[nodiscard]] bool run_over_after_crash(const Locked& shared) const;
+  /// Doomed, every check has run or been told failed, or none is to start.
+  [[nodiscard]] bool doomed_run_over(const Locked& shared) const;
   [[nodiscard]] std::vector<const CheckDescriptor*> not_started(const Locked& shared) const;
 
   /// Checks run in this process and a thread watches: the trap tells of a thread meeting a fatal fault. Set
@@ -168,7 +176,7 @@ class RunBoard {
   Guarded<BoardState> shared_;
   // The events being told, held while they are, where two threads may tell them: one batch after the other.
   Guarded<std::vector<Queued>> telling_;
-  std::atomic<bool> crashed_{false};
+  std::atomic<bool> doomed_{false};
   platform::Wakeup wakeup_;
   std::atomic<bool> watcher_sleeping_{false};
 };

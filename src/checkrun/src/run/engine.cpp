@@ -30,8 +30,8 @@ namespace checkrun::detail {
 namespace {
 
 // Hands the planned checks out in order to the run's threads, each running them through an executor of its
-// own, and keeps fail-fast and the time limits; the board keeps the books and tells the events. Once a check has
-// crashed this process or called exit, a thread's executor runs the rest in a worker process.
+// own, with the time limits; the board keeps the books, fail-fast with them, and tells the events. Once a check
+// has doomed this process, a thread's executor runs the rest in a worker process.
 class Dispatcher {
  public:
   // How long past its time limit a check run in this process is given up on.
@@ -69,8 +69,11 @@ class Dispatcher {
         const PlannedCheck& planned = board_.planned(index);
         CheckResult result{planned.check, Outcome::ignored};
         if (!planned.ignored) {
-          if (!executor || (board_.crashed() && !rescuing)) {
-            rescuing = board_.crashed();
+          // Once a check has doomed this process, the rest run in worker processes, where there is a program for
+          // them; otherwise the run stops, and a check taken meanwhile runs here.
+          const bool rescue = board_.doomed() && settings_.rescue_program.has_value();
+          if (!executor || (rescue && !rescuing)) {
+            rescuing = rescue;
             executor = make_executor(rescuing);
           }
           if (!handed_over) {
@@ -88,7 +91,7 @@ class Dispatcher {
       // Escaping a thread would end the process; the caller rethrows once every thread has ended.
       board_.stop_for_lack_of_memory();
     }
-    board_.worker_ended();
+    board_.thread_ended();
   }
 
  private:
@@ -118,14 +121,16 @@ class Dispatcher {
     const auto started = std::chrono::steady_clock::now();
     CheckOutput output;
     const auto deadline = time_limit_of(check, started);
+    const bool in_this_process = executor.in_this_process();
     std::optional<std::chrono::steady_clock::time_point> give_up_at;
-    if (deadline && !executor.stops_at_deadline()) {
+    if (deadline && in_this_process) {
       // Only well past it: giving up costs the run a thread and the process its own end, while a check that
       // ends a little late is told over its limit all the same.
       give_up_at = *deadline + give_up_grace;
     }
     const RunBoard::Running running{board_,
-                                    {&check, index, &output.streams, &output.written, thread, started, give_up_at}};
+                                    {&check, index, &output.streams, &output.written, thread, started,
+                                     in_this_process, give_up_at}};
     Execution execution = executor.run(check, output, deadline);
     Attempt& attempt = execution.attempt;
     result.process_end = execution.process_end;
@@ -190,7 +195,7 @@ void run_serially(RunBoard& board, Dispatcher& dispatcher, Watcher& watcher, Eng
       events.workers_short(0, 1, started.error().reason);
       unwatched();
     }
-    board.worker_starting();
+    board.thread_starting();
     dispatcher.work(true);
   } catch (const std::bad_alloc&) {
     board.stop_for_lack_of_memory();
@@ -250,7 +255,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   };
   if (wanted == 1) {
     run_serially(board, dispatcher, watcher, events, unwatched);
-    if (board.crashed()) {
+    if (board.doomed()) {
       recovery.end_doomed_run();
     }
     return;
@@ -259,11 +264,11 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
   threads.reserve(wanted);
   try {
     while (threads.size() < wanted) {
-      board.worker_starting();
+      board.thread_starting();
       Result<std::thread> started = settings.start_thread([&dispatcher] { dispatcher.work(); });
       if (!started.ok()) {
         // Once the system has refused a thread, the next attempt would most likely fail alike.
-        board.worker_not_started();
+        board.thread_not_started();
         events.workers_short(threads.size(), wanted, started.error().reason);
         break;
       }
@@ -272,7 +277,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
     if (threads.empty()) {
       unwatched();
       recovery.calling_thread_works();
-      board.worker_starting();
+      board.thread_starting();
       dispatcher.work(true);
     } else {
       watcher.watch(true);
@@ -281,7 +286,7 @@ void run_checks(std::span<const PlannedCheck> plan, const EngineSettings& settin
     // The threads that did start still have to be joined before this can be told.
     board.stop_for_lack_of_memory();
   }
-  if (board.crashed()) {
+  if (board.doomed()) {
     // Threads the fault holds are never joined.
     recovery.end_doomed_run();
   }

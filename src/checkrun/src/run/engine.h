@@ -20,9 +20,10 @@
 
 namespace checkrun::detail {
 
-/// What the engine tells while checks run. All calls come from the thread that called run_checks, one at a time,
-/// in the order the events happened and outside the engine's lock: a slow handler holds up no worker, except a
-/// lone worker, which runs a check only once its start has been told.
+/// What the engine tells while checks run: one call at a time, in the order the events happened and outside the
+/// engine's lock, so that a slow handler holds up no thread of the run, except a lone one, which runs a check
+/// only once its start has been told. The calls come from the thread that called run_checks, but once a check
+/// has crashed the process, ended it or been given up on, from whichever thread completes the report.
 class EngineEvents {
  public:
   virtual ~EngineEvents() = default;

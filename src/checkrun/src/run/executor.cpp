@@ -75,7 +75,7 @@ class InThread final : public CheckExecutor {
     return execution;
   }
 
-  [[nodiscard]] bool stops_at_deadline() const override { return false; }
+  [[nodiscard]] bool in_this_process() const override { return true; }
 
  private:
   OutputCapture* capture_;
@@ -114,7 +114,7 @@ class InChild final : public CheckExecutor {
   // so that no thread holds checks another could be running.
   [[nodiscard]] std::size_t ahead() const override { return worker_ && quick_ ? 8 : 0; }
 
-  [[nodiscard]] bool stops_at_deadline() const override { return true; }
+  [[nodiscard]] bool in_this_process() const override { return false; }
 
   void hand_over(const CheckDescriptor& check) override {
     if (worker_) {

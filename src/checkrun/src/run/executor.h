@@ -48,8 +48,9 @@ class CheckExecutor {
   [[nodiscard]] virtual std::size_t ahead() const { return 0; }
   /// Hands `check` over, to run after those handed over before it.
   virtual void hand_over(const CheckDescriptor& /*check*/) {}
-  /// A check that runs to its deadline is stopped with its process; otherwise it is for the run to give up on.
-  [[nodiscard]] virtual bool stops_at_deadline() const = 0;
+  /// Runs checks on the calling thread, where they can crash or end this process and cannot be stopped at a
+  /// deadline; otherwise each runs in a process that is killed at it.
+  [[nodiscard]] virtual bool in_this_process() const = 0;
 };
 
 /// On the calling thread, its stream output into `capture` and what it writes past its streams into

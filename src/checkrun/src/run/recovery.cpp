@@ -15,10 +15,6 @@ namespace checkrun::detail {
 void Recovery::process_ending(std::optional<int> status) {
   // What the checks left in the C library's buffers goes out before the rest of the report.
   std::fflush(nullptr);
-  if (capture_ != nullptr) {
-    // This thread's route leads to a check that will not finish.
-    capture_->detach();
-  }
   const std::string why = status ? "the process was ended with exit status " + std::to_string(*status)
                                  : std::string{"the process was ended by exit or quick_exit"};
   {
@@ -27,7 +23,13 @@ void Recovery::process_ending(std::optional<int> status) {
     if (!shared->ending_by.has_value()) {
       shared->ending_by = ProcessEnd::exited;
     }
-    ++shared->workers_left;
+    // This thread takes the place of the one it was, whose work never ends; counted in the same breath, so that
+    // the run is never seen without it.
+    ++shared->threads_left;
+  }
+  if (capture_ != nullptr) {
+    // This thread's route led to a check that will not finish.
+    capture_->detach();
   }
   work_(calling_thread_works_);
   end_doomed_run();
@@ -58,21 +60,15 @@ std::size_t Recovery::give_up_overdue(RunBoard::Locked& shared, std::chrono::ste
     if (!running.give_up_at || running.blamed || now < *running.give_up_at) {
       continue;
     }
-    running.blamed = true;
-    shared->blamed.push_back(running.check);
-    --shared->in_flight;
-    shared->watch.finished(running.index);
     CheckResult failed{running.check, Outcome::failed};
     failed.message = "time limit exceeded";
     failed.over_time_limit = true;
-    // Where its thread has just finished the check, its buffer is its own again, and only the note is told.
-    failed.output = capture_ != nullptr ? capture_->take_over(*running.output).value_or("") : std::string{};
-    failed.output += collect(running);
+    failed.output = taken_output(running);
     failed.output += "note: the check was still running past its time limit, and was left running\n";
     failed.took = now - running.started;
-    board_.queue(shared, Queued::Kind::finished, std::move(failed));
-    if (shared->crash_message.empty()) {
-      shared->crash_message = std::string{running.check->name} + " was still running past its time limit";
+    board_.fail_running(shared, running, std::move(failed));
+    if (shared->doom_message.empty()) {
+      shared->doom_message = std::string{running.check->name} + " was still running past its time limit";
     }
     if (!shared->ending_by.has_value()) {
       shared->ending_by = ProcessEnd::exited;
@@ -82,8 +78,7 @@ std::size_t Recovery::give_up_overdue(RunBoard::Locked& shared, std::chrono::ste
   if (given_up == 0) {
     return 0;
   }
-  board_.set_crashed();
-  board_.changed.notify_all();
+  board_.doom(shared);
   // Without checks to run, only a calling thread that was to report needs one to take its place.
   if (shared->stopping) {
     return calling_thread_works_ ? 1 : 0;
@@ -97,19 +92,29 @@ void Recovery::end_doomed_run() {
       std::this_thread::sleep_for(std::chrono::hours{1});
     }
   }
-  // Held for good, once whoever tells events now is done: the report is completed here alone.
-  auto telling = board_.telling();
-  auto shared = board_.lock();
   while (true) {
-    board_.report_queued(telling, shared);
-    if (board_.run_over_after_crash(shared)) {
-      break;
+    {
+      // The right to tell, one batch at a time: the watcher, which tells events too, goes on reading what checks
+      // write and giving up on checks past their time while the last of them finish.
+      auto telling = board_.telling();
+      auto shared = board_.lock();
+      board_.report_queued(telling, shared);
+      if (board_.doomed_run_over(shared)) {
+        // Held for good: the report is completed here alone.
+        complete_report(shared);
+      }
     }
-    shared.wait(board_.changed);
+    auto shared = board_.lock();
+    if (shared->queued.empty() && !board_.doomed_run_over(shared)) {
+      shared.wait(board_.changed);
+    }
   }
+}
+
+void Recovery::complete_report(RunBoard::Locked& shared) {
   const std::vector<const CheckDescriptor*> not_run = board_.not_started(shared);
   const EngineSettings& settings = board_.settings();
-  std::string what = shared->crash_message;
+  std::string what = shared->doom_message;
   // Said where they could, whichever threads got to them: which did depends on timing alone.
   if (settings.rescue_program && not_run.empty()) {
     what += "; the checks after it ran in processes of their own";
@@ -144,15 +149,16 @@ std::optional<std::size_t> Recovery::take_fault(const platform::Fault& fault) {
 
 std::size_t Recovery::blame(RunBoard::Locked& shared, platform::ThreadId thread, const std::string& what,
                             ProcessEnd end) {
+  // Only a check run in this process can have done it.
   std::vector<RunningCheck*> blamed;
   for (RunningCheck& running : shared->running) {
-    if (running.thread == thread && !running.blamed) {
+    if (running.in_this_process && running.thread == thread && !running.blamed) {
       blamed.push_back(&running);
     }
   }
   if (blamed.empty()) {
     for (RunningCheck& running : shared->running) {
-      if (!running.blamed) {
+      if (running.in_this_process && !running.blamed) {
         blamed.push_back(&running);
       }
     }
@@ -160,30 +166,27 @@ std::size_t Recovery::blame(RunBoard::Locked& shared, platform::ThreadId thread,
   const auto now = std::chrono::steady_clock::now();
   std::string names;
   for (RunningCheck* running : blamed) {
-    running->blamed = true;
-    shared->blamed.push_back(running->check);
-    --shared->in_flight;
-    shared->watch.finished(running->index);
     CheckResult failed{running->check, Outcome::failed};
     failed.message = what + " while this check ran";
-    failed.output = *running->output + collect(*running) + "note: " + failed.message + "\n";
+    failed.output = taken_output(*running) + "note: " + failed.message + "\n";
     failed.process_end = end;
     failed.took = now - running->started;
-    board_.queue(shared, Queued::Kind::finished, std::move(failed));
+    board_.fail_running(shared, *running, std::move(failed));
     names += names.empty() ? "" : ", ";
     names += running->check->name;
   }
-  if (shared->crash_message.empty()) {
-    shared->crash_message = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
+  if (shared->doom_message.empty()) {
+    shared->doom_message = what + " while " + (names.empty() ? std::string{"no check"} : names) + " ran";
   }
-  board_.set_crashed();
-  // From now on checks run in processes of their own, or none starts where there is no program for them.
-  if (!board_.settings().rescue_program) {
-    shared->stopping = true;
-  }
-  board_.changed.notify_all();
-  board_.wake_watcher(shared);
+  board_.doom(shared);
   return blamed.size();
+}
+
+std::string Recovery::taken_output(const RunningCheck& running) {
+  // Its thread may yet write or finish: the stream output is read under the capture's lock, and only while the
+  // thread still writes into it; where it has just finished the check, the buffer is its own again.
+  std::string output = capture_ != nullptr ? capture_->take_over(*running.output).value_or("") : std::string{};
+  return output + collect(running);
 }
 
 std::string Recovery::collect(const RunningCheck& running) {
@@ -203,12 +206,12 @@ void Recovery::replace() {
 }
 
 bool Recovery::start_replacement() {
-  board_.worker_starting();
+  board_.thread_starting();
   try {
     std::thread{[this] { replace(); }}.detach();
     return true;
   } catch (const std::system_error&) {
-    board_.worker_not_started();
+    board_.thread_not_started();
     return false;
   }
 }

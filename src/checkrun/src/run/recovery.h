@@ -59,8 +59,12 @@ class Recovery final : public ProcessEnding {
   // Fails the checks `what`, met on `thread`, ends: the one that thread runs or, on a thread a check started,
   // every one running. Returns how many.
   std::size_t blame(RunBoard::Locked& shared, platform::ThreadId thread, const std::string& what, ProcessEnd end);
-  // What a check that will not finish wrote to the standard descriptors so far.
+  // What a check that is told failed before its thread is done with it has written so far.
+  std::string taken_output(const RunningCheck& running);
+  // What such a check wrote to the standard descriptors.
   std::string collect(const RunningCheck& running);
+  // Tells the end of the run and ends the process.
+  [[noreturn]] void complete_report(RunBoard::Locked& shared);
   // Runs checks in place of a thread a fault holds, and ends the run where that thread was to.
   void replace();
   // On a new thread of its own, never joined: the process ends by the fault.

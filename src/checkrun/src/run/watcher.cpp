@@ -10,7 +10,7 @@
 
 namespace checkrun::detail {
 
-void Watcher::watch(bool for_workers) {
+void Watcher::watch(bool for_threads) {
   platform::DescriptorCapture* const written = board_.settings().descriptors;
   platform::FaultTrap* const trap = board_.trap();
   platform::Wakeup& wakeup = board_.wakeup();
@@ -63,16 +63,16 @@ void Watcher::watch(bool for_workers) {
       board_.queue(shared, Queued::Kind::slow, CheckResult{board_.planned(index).check});
       overdue = true;
     }
-    if (!shared->queued.empty() && (for_workers || overdue)) {
+    if (!shared->queued.empty() && (for_threads || overdue)) {
       // Under the right to tell, which a process ending in the middle of the run takes for good.
       shared.unlock();
       board_.report_queued();
       shared.relock();
     }
-    if (for_workers ? shared->workers_left == 0 || board_.run_over_after_crash(shared) : shared->watching_stopped) {
+    if (for_threads ? shared->threads_left == 0 || board_.doomed_run_over(shared) : shared->watching_stopped) {
       return;
     }
-    if (for_workers && !shared->queued.empty()) {
+    if (for_threads && !shared->queued.empty()) {
       ready = 0;
       continue;
     }
