@@ -1,6 +1,7 @@
 #include "run/exit_watch.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 
 #include "ivrel/platform/exit_hooks.h"
@@ -25,9 +26,20 @@ void end_the_run(std::optional<int> status) {
 void exit_with_status(int status) { end_the_run(status); }
 void exit_without_status() { end_the_run(std::nullopt); }
 
+// Met by an exit past as many as there are registrations: rather than the static destructors of a process whose
+// checks still run, and an end with that exit's status, which may be 0, the run ends here with 101, its report
+// cut short.
+void exits_past_counting() {
+  if (watched.load() != nullptr) {
+    std::_Exit(101);
+  }
+}
+
 void install_exit_handlers() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Registered first, so that it runs last.
+    static_cast<void>(platform::on_process_exit(nullptr, exits_past_counting));
     static_cast<void>(platform::on_process_exit(exit_with_status, exit_without_status, exit_handler_registrations));
   });
 }
