@@ -259,6 +259,14 @@ ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
                                     std::optional<std::chrono::steady_clock::time_point> deadline) {
   if (handed_.empty()) {
     hand_over(check);
+  } else if (handed_.front() != &check) {
+    // The worker would answer for another check: nothing it says can be put down to this one.
+    ChildAttempt lost;
+    lost.abnormal_end = "the runner lost count of the checks handed to its worker";
+    lost.process_end = ProcessEnd::exited;
+    worker_.reset();
+    handed_.clear();
+    return lost;
   }
   std::optional<ChildAttempt> not_started;
   if (!worker_ && !unsupported_) {
@@ -276,9 +284,13 @@ ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
   ChildAttempt attempt;
   if (answer.killed) {
     attempt.killed = true;
+  } else if (answer.record && !record) {
+    // Past understanding, so no longer to be trusted: the checks after it go to a worker of their own.
+    attempt.abnormal_end = "the check's process answered with a record that could not be read";
+    attempt.process_end = ProcessEnd::exited;
   } else if (!record) {
-    // Ended by the check, or past understanding: the checks after it go to a worker of their own.
-    attempt = ended_without_record(answer.record ? worker_->end() : answer.status);
+    // Ended by the check: the checks after it go to a worker of their own.
+    attempt = ended_without_record(answer.status);
   } else {
     attempt.failure = *record;
   }
