@@ -58,23 +58,28 @@ inline bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-// Both ends close on exec, and lie above the descriptors a child is given (0 to 3), so that giving them to it
-// is always a real dup2, which clears close-on-exec on the copy alone.
+// Takes over the two ends of a pipe or socket pair, moved above the descriptors a child is given (0 to 3) and
+// closed on exec, so that giving one to a child is always a real dup2, which clears close-on-exec on the copy
+// alone.
+inline bool take_pair(const int (&ends)[2], Descriptor& first, Descriptor& second, std::error_code& error) {
+  const Descriptor low_first{ends[0]};
+  const Descriptor low_second{ends[1]};
+  first = Descriptor{::fcntl(ends[0], F_DUPFD_CLOEXEC, 10)};
+  second = Descriptor{::fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
+  if (!first.open() || !second.open()) {
+    error = last_system_error();
+    return false;
+  }
+  return true;
+}
+
 inline bool make_pipe(Descriptor& read_end, Descriptor& write_end, std::error_code& error) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
     error = last_system_error();
     return false;
   }
-  const Descriptor low_read{ends[0]};
-  const Descriptor low_write{ends[1]};
-  read_end = Descriptor{::fcntl(ends[0], F_DUPFD_CLOEXEC, 10)};
-  write_end = Descriptor{::fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
-  if (!read_end.open() || !write_end.open()) {
-    error = last_system_error();
-    return false;
-  }
-  return true;
+  return take_pair(ends, read_end, write_end, error);
 }
 
 }  // namespace platform

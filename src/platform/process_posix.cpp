@@ -823,8 +823,11 @@ std::unique_ptr<Worker> Worker::start(const ChildSpec& spec, ForkServer* server,
     error = last_system_error();
     return nullptr;
   }
-  Descriptor mine{ends[0]};
-  Descriptor theirs{ends[1]};
+  Descriptor mine;
+  Descriptor theirs;
+  if (!take_pair(ends, mine, theirs, error)) {
+    return nullptr;
+  }
   pid_t child = 0;
   std::atomic<pid_t>* listed = nullptr;
   {
