@@ -93,8 +93,10 @@ through as it happens.
 Isolation: with CHECKRUN_ISOLATE=1 (or where the program asks for it) each check runs in
 a process of its own, so that a check that crashes or ends the process fails alone, with a
 note of how its process ended, and the others run and report as usual; with
---ensure-time a check's process is killed at its failure limit. CHECKRUN_ISOLATE=0 or
---force-run-in-process runs the checks in this process.
+--ensure-time a check's process is killed at its failure limit. CHECKRUN_ISOLATE=worker
+does the same in one process per thread that runs check after check, and a new one after
+a check ended it. CHECKRUN_ISOLATE=0 or --force-run-in-process runs the checks in this
+process.
 
 Times: --report-time shows how long each check ran, in yellow past the warning limit of
 its kind of check and in red past its failure limit; with --ensure-time a check past its
@@ -113,8 +115,8 @@ run every check once. --list shows every check. Bazel's TEST_SHARD_STATUS_FILE i
 and its TEST_PREMATURE_EXIT_FILE is there until the run ends normally.
 
 Environment: CHECKRUN_TEST_THREADS sets the thread count; CHECKRUN_UNSTABLE_OPTIONS=1
-allows -Z unstable-options; CHECKRUN_ISOLATE=1 or 0 runs each check in a process of its
-own or not; NO_COLOR turns automatic colour off.
+allows -Z unstable-options; CHECKRUN_ISOLATE=1, worker or 0 runs each check in a process
+of its own, in a worker process or not; NO_COLOR turns automatic colour off.
 )";
   return help;
 }
