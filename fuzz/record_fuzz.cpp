@@ -1,6 +1,7 @@
-// The record channel as the runner reads it from a worker process: messages framed by their length, each the
-// record of a check's outcome. Whatever the bytes and wherever they are cut in two, each message is taken whole
-// or the channel refused, never a crash; a record that reads back writes out to the same outcome.
+// The record channel as the runner reads it from a worker process: messages framed by their length, each an
+// answer (whether the worker wrote its boundary, then the record of a check's outcome). Whatever the bytes and
+// wherever they are cut in two, each message is taken whole or the channel refused, never a crash; a record that
+// reads back writes out to the same outcome. The same bytes as a worker's output are cut at a boundary.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,16 @@ void check_record(const std::string& message) {
   }
 }
 
+// What comes before the boundary, the boundary and the rest are the output again.
+void check_output(std::string_view bytes) {
+  static constexpr std::string_view boundary = "\x1f" "worker boundary 0\x1f";
+  std::string output{bytes};
+  const std::optional<std::string> before = platform::take_before(output, boundary);
+  if (before ? *before + std::string{boundary} + output != bytes : output != bytes) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const std::string_view bytes{reinterpret_cast<const char*>(data) + 1, size - 1};
+  check_output(bytes);
   const std::size_t cut = data[0] % (bytes.size() + 1);
   std::string received;
   std::string message;
@@ -51,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (framing == platform::Framing::incomplete) {
         break;
       }
-      check_record(message);
+      if (!message.empty() && (message.front() == 'b' || message.front() == 'u')) {
+        check_record(message.substr(1));
+      }
       std::string reframed = platform::framed(message);
       std::string back;
       if (platform::take_message(reframed, back) != platform::Framing::complete || back != message ||
