@@ -1,4 +1,5 @@
 // A child for process_test: does what its first argument says, so that the parent can see each way a child ends.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include <windows.h>
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -245,6 +247,38 @@ void leave_a_sleeper(const char* self) {
 
 }  // namespace
 
+// A worker: answers request after request, each a word and an argument, until its channel closes.
+int work() {
+  const auto role = platform::take_child_role("PROCESS_CHILD_ROLE");
+  if (!role) {
+    return 3;
+  }
+  platform::WorkerSide channel{role->channel};
+  while (const std::optional<std::string> request = channel.next_request()) {
+    const std::string_view text = *request;
+    const std::string_view word = text.substr(0, text.find(' '));
+    const std::string_view argument = text.substr(std::min(text.size(), word.size() + 1));
+    std::cout << "out " << argument << std::endl;
+    if (word == "crash") {
+      write_to_nowhere();
+    }
+    if (word == "sleep") {
+      std::this_thread::sleep_for(std::chrono::seconds{60});
+    }
+#ifndef _WIN32
+    if (word == "elsewhere") {
+      // Standard output leads elsewhere from now on, the boundary with it.
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+    }
+#endif
+    if (!channel.answer("answer " + std::string{argument})) {
+      return 4;
+    }
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   // Line ends as written, on Windows too.
   const platform::BinaryMode binary_stdout{stdout};
@@ -286,6 +320,9 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds{500});
     std::cout << "late" << std::endl;
     return 0;
+  }
+  if (what == "worker") {
+    return work();
   }
   if (what == "leave") {
     leave_a_sleeper(argv[0]);

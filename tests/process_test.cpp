@@ -7,6 +7,8 @@
 #include <thread>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,6 +246,72 @@ TEST(ExitHooks, ASecondExitMeetsTheHandlerAgain) {
   const platform::ChildRun ran = run({"hooks", "second"});
   EXPECT_EQ(ran.output, "status 3\nstatus 4\n");
   EXPECT_EQ(ran.status, (platform::ExitStatus{platform::ExitStatus::Kind::exited, 7}));
+}
+
+// A worker of the helper program, or null where the system has none.
+std::unique_ptr<platform::Worker> start_worker() {
+  const std::string program = helper();
+  std::error_code error;
+  auto worker = platform::Worker::start({program, {program, "worker"}, "PROCESS_CHILD_ROLE", ""}, nullptr, error);
+  if (!worker) {
+    EXPECT_EQ(error, std::errc::function_not_supported) << error.message();
+  }
+  return worker;
+}
+
+// Requests sent ahead are answered in order, each with the output written for it alone; a crash ends the worker
+// with the answers before it kept, its own output told with how it ended.
+TEST(Worker, AnswersInOrderEachWithItsOwnOutput) {
+  const auto worker = start_worker();
+  if (!worker) {
+    GTEST_SKIP() << "no workers here";
+  }
+  for (const char* request : {"echo a", "elsewhere b", "echo c", "crash d", "echo e"}) {
+    ASSERT_TRUE(worker->send(request));
+  }
+  struct Expected {
+    std::optional<std::string> record;
+    std::string output;
+  };
+  // Once standard output leads elsewhere, the boundary goes there too: what the pipe holds is the answer's.
+  const std::array<Expected, 4> expected{Expected{"answer a", "out a\n"}, Expected{"answer b", "out b\n"},
+                                         Expected{"answer c", ""}, Expected{std::nullopt, ""}};
+  for (const Expected& row : expected) {
+    const platform::Worker::Answer answer = worker->next(std::nullopt);
+    EXPECT_EQ(answer.record, row.record);
+    EXPECT_EQ(answer.output, row.output) << row.record.value_or("the crash");
+    EXPECT_FALSE(answer.killed);
+  }
+  EXPECT_FALSE(worker->send("echo f")) << "a worker that ended takes no more";
+}
+
+TEST(Worker, CrashTellsHowItEnded) {
+  const auto worker = start_worker();
+  if (!worker) {
+    GTEST_SKIP() << "no workers here";
+  }
+  ASSERT_TRUE(worker->send("echo a"));
+  ASSERT_TRUE(worker->send("crash b"));
+  EXPECT_EQ(worker->next(std::nullopt).record, "answer a");
+  const platform::Worker::Answer crashed = worker->next(std::nullopt);
+  EXPECT_EQ(crashed.record, std::nullopt);
+  EXPECT_EQ(crashed.output, "out b\n");
+  EXPECT_EQ(crashed.status, (platform::ExitStatus{platform::ExitStatus::Kind::signal, 11}));
+}
+
+TEST(Worker, KilledAtTheDeadlineWithRequestsWaiting) {
+  const auto worker = start_worker();
+  if (!worker) {
+    GTEST_SKIP() << "no workers here";
+  }
+  ASSERT_TRUE(worker->send("sleep a"));
+  ASSERT_TRUE(worker->send("echo b"));
+  const auto started = std::chrono::steady_clock::now();
+  const platform::Worker::Answer answer = worker->next(started + std::chrono::milliseconds{200});
+  EXPECT_TRUE(answer.killed);
+  EXPECT_EQ(answer.record, std::nullopt);
+  EXPECT_EQ(answer.output, "out a\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds{30});
 }
 
 TEST(RunChild, AProgramThatIsNotThereIsAnError) {
