@@ -356,9 +356,12 @@ class Matcher {
   // conflicts_with and needs, between the arguments of a level given on the command line.
   bool check_relations(std::size_t level) {
     const Command& cmd = *result_.levels_[level].command;
+    const std::uint16_t first = result_.levels_[level].first_arg;
     detail::SmallVector<const Arg*, 8> missing;
-    for (const Arg& arg : cmd.args) {
-      if (given_argument(level, arg.id) != &arg) continue;
+    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
+      const Arg& arg = cmd.args[a];
+      // Most arguments have no relations: those cost no look-up.
+      if ((arg.conflicts_with.empty() && arg.needs.empty()) || given_[first + a] != typed) continue;
       for (const std::string_view id : arg.conflicts_with) {
         if (const Arg* other = given_argument(level, id)) {
           return fail_with(ErrorKind::argument_conflict, {.argument = &arg, .other = other});
