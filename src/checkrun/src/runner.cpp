@@ -202,12 +202,17 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
     errors.flush();
   };
   engine.descriptors = descriptors.get();
+  // The fork server's children look checks up in it.
+  detail::CheckIndex index{checks};
   std::unique_ptr<platform::ForkServer> fork_server;
   if (isolated) {
     engine.isolated_program = platform::own_executable(program);
+    if (executor == Executor::worker_process) {
+      index.sort();
+    }
     // Forked while no thread but this one runs, so that each check's process costs a fork, not a program's start.
     fork_server = platform::ForkServer::start(
-        [checks](const platform::ChildRole& role) { return detail::run_as_child(role, checks); });
+        [&index](const platform::ChildRole& role) { return detail::run_as_child(role, index); });
     engine.fork_server = fork_server.get();
     engine.workers = executor == Executor::worker_process;
   } else {
@@ -244,7 +249,8 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
 int run_unguarded(std::span<const std::string_view> args, std::span<const CheckDescriptor* const> checks,
                   const RunSettings& settings) {
   if (const auto role = platform::take_child_role(detail::child_variable)) {
-    return detail::run_as_child(*role, checks);
+    detail::CheckIndex index{checks};
+    return detail::run_as_child(*role, index);
   }
   if (const std::error_code error = platform::reserve_standard_streams()) {
     return refuse("cannot open the null device in place of a closed standard stream: " + error.message());

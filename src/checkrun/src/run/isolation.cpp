@@ -96,26 +96,6 @@ std::optional<Failure> attempt_found(const CheckDescriptor* check, std::string_v
   return attempt_check(*check);
 }
 
-// A worker looks up check after check by name.
-class ChecksByName {
- public:
-  explicit ChecksByName(std::span<const CheckDescriptor* const> checks) : sorted_{checks.begin(), checks.end()} {
-    std::sort(sorted_.begin(), sorted_.end(),
-              [](const CheckDescriptor* left, const CheckDescriptor* right) { return left->name < right->name; });
-  }
-
-  [[nodiscard]] const CheckDescriptor* find(std::string_view name) const {
-    const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), name,
-                                        [](const CheckDescriptor* check, std::string_view wanted) {
-                                          return check->name < wanted;
-                                        });
-    return found != sorted_.end() && (*found)->name == name ? *found : nullptr;
-  }
-
- private:
-  std::vector<const CheckDescriptor*> sorted_;
-};
-
 // Everything the check wrote is out before its outcome is told.
 void flush_streams() {
   std::cout.flush();
@@ -132,6 +112,28 @@ ChildAttempt ended_without_record(const platform::ExitStatus& status) {
 }
 
 }  // namespace
+
+void CheckIndex::sort() {
+  if (!sorted_.empty()) {
+    return;
+  }
+  sorted_.assign(checks_.begin(), checks_.end());
+  std::sort(sorted_.begin(), sorted_.end(),
+            [](const CheckDescriptor* left, const CheckDescriptor* right) { return left->name < right->name; });
+}
+
+const CheckDescriptor* CheckIndex::find(std::string_view name) const {
+  if (sorted_.empty()) {
+    const auto found = std::find_if(checks_.begin(), checks_.end(),
+                                    [name](const CheckDescriptor* check) { return check->name == name; });
+    return found != checks_.end() ? *found : nullptr;
+  }
+  const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                                      [](const CheckDescriptor* check, std::string_view wanted) {
+                                        return check->name < wanted;
+                                      });
+  return found != sorted_.end() && (*found)->name == name ? *found : nullptr;
+}
 
 std::string encode_record(const std::optional<Failure>& failure) {
   std::string record{record_heading};
@@ -173,15 +175,15 @@ std::optional<std::optional<Failure>> decode_record(std::string_view record) {
   return std::optional<Failure>{std::move(failure)};
 }
 
-int run_as_child(const platform::ChildRole& role, std::span<const CheckDescriptor* const> checks) {
+int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
   // The parent reads the bytes as they are, as an in-process capture would see them.
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
   if (role.value == worker_role) {
     platform::WorkerSide channel{role.channel};
-    const ChecksByName by_name{checks};
+    checks.sort();
     while (const std::optional<std::string> name = channel.next_request()) {
-      const std::optional<Failure> failure = attempt_found(by_name.find(*name), *name);
+      const std::optional<Failure> failure = attempt_found(checks.find(*name), *name);
       flush_streams();
       if (!channel.answer(encode_record(failure))) {
         return 101;
@@ -191,9 +193,7 @@ int run_as_child(const platform::ChildRole& role, std::span<const CheckDescripto
   }
   std::string_view name = role.value;
   name.remove_prefix(name.starts_with(check_role) ? check_role.size() : name.size());
-  const auto found = std::find_if(checks.begin(), checks.end(),
-                                  [name](const CheckDescriptor* check) { return check->name == name; });
-  const std::optional<Failure> failure = attempt_found(found != checks.end() ? *found : nullptr, name);
+  const std::optional<Failure> failure = attempt_found(checks.find(name), name);
   flush_streams();
   return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
 }

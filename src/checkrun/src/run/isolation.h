@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/execution.h"
 #include "ivrel/checkrun/check_descriptor.h"
@@ -20,10 +21,26 @@ namespace checkrun::detail {
 /// names it.
 inline constexpr const char* child_variable = "__CHECKRUN_CHILD";
 
+/// The checks a child may be asked for, found by name.
+class CheckIndex {
+ public:
+  explicit CheckIndex(std::span<const CheckDescriptor* const> checks) : checks_{checks} {}
+
+  /// Sorts them by name, once, for a worker that looks up check after check: done before a fork server starts,
+  /// every worker copied from it finds them sorted.
+  void sort();
+  /// The check named `name`, or null; by halves once sorted, one by one before.
+  [[nodiscard]] const CheckDescriptor* find(std::string_view name) const;
+
+ private:
+  std::span<const CheckDescriptor* const> checks_;
+  std::vector<const CheckDescriptor*> sorted_;
+};
+
 /// Inside such a child: runs the named check of `checks`, or each check a worker is asked for, in this process,
 /// with its output going where the process's does, and writes each outcome to the record channel. Returns the
 /// child's exit status.
-int run_as_child(const platform::ChildRole& role, std::span<const CheckDescriptor* const> checks);
+int run_as_child(const platform::ChildRole& role, CheckIndex& checks);
 
 /// A check run in a child process of `program`.
 struct ChildAttempt {
