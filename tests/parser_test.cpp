@@ -681,19 +681,24 @@ constexpr RenderCase kRenderings[] = {
      "Usage: tool remote add <NAME> <URL>\n"
      "\n"
      "For more information, try '--help'.\n"},
-    // A value that looks like an option is read as one; the tip shows the form that passes it.
+    // A value that looks like an option is read as one. The tip shows the form that passes it, but only
+    // where that form is accepted: the count takes no negative number, so '--count=-1' would be refused.
+    {{"tool", "build", "in", "--name", "-1"},
+     "error: a value is required for '--name <NAME>' but none was supplied\n"
+     "\n"
+     "  tip: to pass '-1' as the value, use '--name=-1'\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
     {{"tool", "build", "in", "--count", "-1"},
      "error: a value is required for '--count <COUNT>' but none was supplied\n"
-     "\n"
-     "  tip: to pass '-1' as the value, use '--count=-1'\n"
      "\n"
      "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
      "\n"
      "For more information, try '--help'.\n"},
     {{"tool", "build", "in", "-c", "-1"},
      "error: a value is required for '--count <COUNT>' but none was supplied\n"
-     "\n"
-     "  tip: to pass '-1' as the value, use '--count=-1'\n"
      "\n"
      "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
      "\n"
@@ -715,6 +720,23 @@ constexpr RenderCase kRenderings[] = {
      "error: unexpected argument '-x' found\n"
      "\n"
      "  tip: to pass '-x' as a value, use '-- -x'\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
+    // The tip passes the word as typed, not only the letter refused, nor the name before a '='.
+    {{"tool", "build", "in", "-xq"},
+     "error: unexpected argument '-x' found\n"
+     "\n"
+     "  tip: to pass '-xq' as a value, use '-- -xq'\n"
+     "\n"
+     "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
+     "\n"
+     "For more information, try '--help'.\n"},
+    {{"tool", "build", "in", "--zzzzzz=1"},
+     "error: unexpected argument '--zzzzzz=1' found\n"
+     "\n"
+     "  tip: to pass '--zzzzzz=1' as a value, use '-- --zzzzzz=1'\n"
      "\n"
      "Usage: tool build [OPTIONS] <INPUT> [OUTPUT] [REST]...\n"
      "\n"

@@ -124,12 +124,10 @@ const Refused kRefused[] = {
      "-9223372036854775808"},
     {{"search", "--offset", "1.5"}, "error: invalid value '1.5' for '--offset <N>': only decimal digits are allowed"},
     {{"search", "--offset", "-"}, "error: invalid value '-' for '--offset <N>': no digits"},
-    {{"search", "--offset", "-+5"},
-     "error: a value is required for '--offset <N>' but none was supplied\n\n"
-     "  tip: to pass '-+5' as the value, use '--offset=-+5'"},
-    {{"search", "--offset", "-x"},
-     "error: a value is required for '--offset <N>' but none was supplied\n\n"
-     "  tip: to pass '-x' as the value, use '--offset=-x'"},
+    // No tip offers '--offset=-x' or '--jobs=-1': they would be refused too.
+    {{"search", "--jobs", "-1"}, "error: a value is required for '--jobs <N>' but none was supplied"},
+    {{"search", "--offset", "-+5"}, "error: a value is required for '--offset <N>' but none was supplied"},
+    {{"search", "--offset", "-x"}, "error: a value is required for '--offset <N>' but none was supplied"},
     {{"search", "-d", "2147483648"},
      "error: invalid value '2147483648' for '--depth <N>': the number is larger than 2147483647"},
     {{"search", "-d", "-2147483649"},
@@ -162,7 +160,8 @@ const Refused kRefused[] = {
     {{"search", "--jobs", "65"}, "error: invalid value '65' for '--jobs <N>': 65 is not in 1..=64"},
     {{"search", "--level", "-4"}, "error: invalid value '-4' for '--level <L>': -4 is not in -3..=3"},
     {{"search", "-3x"}, "error: invalid value '-3x' for '[SHIFT]': only decimal digits are allowed"},
-    {{"search", "1", "2", "-3"}, "error: unexpected argument '-3' found\n\n  tip: to pass '-3' as a value, use '-- -3'"},
+    // Both positionals are taken, so no tip offers '-- -3'.
+    {{"search", "1", "2", "-3"}, "error: unexpected argument '-3' found"},
 };
 
 TEST(ValueKinds, EachKindRefusesWithItsReason) {

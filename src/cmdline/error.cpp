@@ -51,6 +51,11 @@ ParseError&& ParseError::with_subject(std::string subject) && {
   return std::move(*this);
 }
 
+ParseError&& ParseError::with_value_form(std::string word) && {
+  value_form_ = std::move(word);
+  return std::move(*this);
+}
+
 namespace {
 
 void append_arg_quoted(std::string& out, const Arg* arg) {
@@ -236,9 +241,11 @@ std::string_view closest(std::string_view word, const std::vector<std::string_vi
 std::string tip(const ParseError& error) {
   const Command* command = error.context().command;
   const std::string& subject = error.subject();
-  if (!command || subject.empty()) return {};
+  if (!command) return {};
   std::vector<std::string_view> candidates;
-  if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
+  if (subject.empty()) {
+    // Nothing near-missed.
+  } else if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
     for (const Command& sub : subcommands(*command)) {
       if (!sub.hidden) candidates.push_back(sub.name);
     }
@@ -253,34 +260,24 @@ std::string tip(const ParseError& error) {
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar argument exists: '" + std::string(best) + "'\n";
   }
-  if (error.kind() == ErrorKind::invalid_value && error.argument() != nullptr &&
+  if (!subject.empty() && error.kind() == ErrorKind::invalid_value && error.argument() != nullptr &&
       error.argument()->value_type() == ValueType::choice) {
     for (const Choice& choice : error.argument()->choices) candidates.push_back(choice.name);
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar value exists: '" + std::string(best) + "'\n";
   }
+  const std::string& word = error.value_form();
+  if (word.empty()) return {};
+  std::string out = "  tip: to pass ";
+  text::append_quoted(out, word);
   if (error.kind() == ErrorKind::missing_value && error.argument() != nullptr) {
-    const Arg& arg = *error.argument();
-    std::string form = internal::option_name(arg);
-    form += '=';
-    form += subject;
-    std::string out = "  tip: to pass ";
-    text::append_quoted(out, subject);
     out += " as the value, use ";
-    text::append_quoted(out, form);
-    return out + "\n";
+    text::append_quoted(out, internal::option_name(*error.argument()) + '=' + word);
+  } else {
+    out += " as a value, use ";
+    text::append_quoted(out, "-- " + word);
   }
-  if (error.kind() == ErrorKind::unknown_argument && subject.starts_with('-')) {
-    for (const Arg& arg : command->args) {
-      if (!arg.is_positional()) continue;
-      std::string out = "  tip: to pass ";
-      text::append_quoted(out, subject);
-      out += " as a value, use ";
-      text::append_quoted(out, "-- " + subject);
-      return out + "\n";
-    }
-  }
-  return {};
+  return out + "\n";
 }
 
 }  // namespace

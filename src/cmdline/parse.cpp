@@ -104,8 +104,8 @@ class Matcher {
       return candidate.long_name == name;
     });
     if (!arg) {
-      return fail_with(ErrorKind::unknown_argument, {.value = word},
-                       std::string(word.substr(0, 2 + name.size())));
+      return set_error(ParseError(ErrorKind::unknown_argument, {.value = word}),
+                       std::string(word.substr(0, 2 + name.size())), as_positional(word));
     }
     if (arg->takes_value()) return option(*arg, inline_value, i);
     if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = *inline_value});
@@ -125,8 +125,7 @@ class Matcher {
         }
         std::string shown = "-";
         shown += word.substr(pos, len);
-        ParseError error(ErrorKind::unknown_argument, ErrorFacts{.value = shown});
-        return set_error(std::move(error), std::move(shown));
+        return set_error(ParseError(ErrorKind::unknown_argument, ErrorFacts{.value = shown}), {}, as_positional(word));
       }
       // Whatever follows in the cluster, as "-hx" has always shown the help.
       if (arg->is_request()) return request(*arg);
@@ -187,8 +186,9 @@ class Matcher {
                                    (arg.takes_negative_numbers() && is_negative_number(args_[i + 1])));
       if (!next_is_value) {
         // A word such as "-1" is read as an option, as mature parsers do; the tip says how to pass it.
-        std::string subject = i + 1 < args_.size() ? std::string(args_[i + 1]) : std::string();
-        return fail_with(ErrorKind::missing_value, {.argument = &arg}, std::move(subject));
+        std::string word;
+        if (i + 1 < args_.size() && accepts(arg, args_[i + 1])) word = args_[i + 1];
+        return set_error(ParseError(ErrorKind::missing_value, {.argument = &arg}), {}, std::move(word));
       }
       value = args_[++i];
       if (!text::is_valid_utf8(value)) return fail_with(ErrorKind::invalid_utf8, {.position = i});
@@ -202,6 +202,17 @@ class Matcher {
       if (candidate.index == next_position_) return &candidate;
     }
     return nullptr;
+  }
+
+  static bool accepts(const Arg& arg, std::string_view word) noexcept {
+    detail::Converted converted;
+    return detail::convert(arg, word, converted) == detail::ConversionFault::none;
+  }
+
+  // `word`, read as an option, if the positional it would go to after "--" takes it; else nothing.
+  std::string as_positional(std::string_view word) const {
+    const Arg* next = expected_positional();
+    return next != nullptr && accepts(*next, word) ? std::string(word) : std::string();
   }
 
   // "-5", "-0.5", "-.5": a word that reads as a negative number rather than as options.
@@ -502,11 +513,12 @@ class Matcher {
     return set_error(ParseError(kind, facts), std::move(subject));
   }
 
-  bool set_error(ParseError error, std::string subject = {}) {
+  bool set_error(ParseError error, std::string subject = {}, std::string value_form = {}) {
     error_ = std::move(error)
                  .with_context(command(), path())
                  .with_help_scope(ancestors())
-                 .with_subject(std::move(subject));
+                 .with_subject(std::move(subject))
+                 .with_value_form(std::move(value_form));
     return false;
   }
 

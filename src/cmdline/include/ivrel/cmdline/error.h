@@ -117,6 +117,10 @@ class ParseError {
   /// Records the word the user typed, from which a tip may be offered.
   ParseError&& with_subject(std::string subject) &&;
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }
+  /// Records a word that was read as an option but that the command would take as a value, given so:
+  /// the tip shows how. Set only when the value would be accepted, so that no tip leads to a refusal.
+  ParseError&& with_value_form(std::string word) &&;
+  [[nodiscard]] const std::string& value_form() const noexcept { return value_form_; }
   /// The argument the error concerns, if any; it points into constant definitions.
   [[nodiscard]] const Arg* argument() const noexcept { return argument_; }
 
@@ -138,6 +142,7 @@ class ParseError {
   std::string message_;
   ErrorContext context_;
   std::string subject_;
+  std::string value_form_;
   std::string value_;
   std::string reason_;
   const Arg* argument_ = nullptr;
