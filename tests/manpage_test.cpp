@@ -67,6 +67,24 @@ TEST(ManPages, OneForTheRootAndEachShownCommandAboveThoseBelowIt) {
   EXPECT_EQ(names, (std::vector<std::string>{"tool", "tool-remote", "tool-remote-add", "tool-odd"}));
 }
 
+// A program whose subcommand's page would bear another program's name joins the path otherwise, in the
+// names, the titles and the links alike.
+TEST(ManPages, NamedWithTheProgramsSeparator) {
+  const auto all = cmdline::render_manpages(tool, {.date = "2026-12-16", .separator = "_"});
+  std::vector<std::string> names;
+  for (const ManPage& page : all) names.push_back(page.name);
+  ASSERT_EQ(names, (std::vector<std::string>{"tool", "tool_remote", "tool_remote_add", "tool_odd"}));
+  const ManPage* add = find(all, "tool_remote_add");
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->text.starts_with(".TH \"TOOL_REMOTE_ADD\" 1 ")) << add->text;
+  EXPECT_EQ(section(add->text, "NAME"), "tool_remote_add \\- Adds a remote\n");
+  EXPECT_EQ(section(add->text, "SEE ALSO"), "\\fBtool_remote\\fR(1)\n");
+  EXPECT_EQ(section(find(all, "tool")->text, "SEE ALSO"), "\\fBtool_remote\\fR(1), \\fBtool_odd\\fR(1)\n");
+  // Whatever the separator, a name stays a file name.
+  const auto slashed = cmdline::render_manpages(tool, {.separator = "/"});
+  EXPECT_EQ(slashed.at(1).name, "tool_remote");
+}
+
 TEST(ManPages, SayWhatHelpSays) {
   const auto all = pages();
   const ManPage* add = find(all, "tool-remote-add");

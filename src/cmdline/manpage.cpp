@@ -113,8 +113,16 @@ struct Context {
   std::string program;
   std::string version;
   std::string_view date;
+  std::string_view separator;
   std::vector<ManPage>* pages;
 };
+
+std::string sub_page_name(const std::string& parent, const Command& sub, const Context& context) {
+  std::string joined = parent;
+  joined += context.separator;
+  joined += sub.name;
+  return page_name(joined);
+}
 
 // Whether a subcommand gets a page of its own.
 bool has_page(const Command& sub) { return !sub.hidden && &sub != &help_command; }
@@ -187,7 +195,7 @@ void add_page(const Command& command, const std::string& path, const std::string
     if (sub.hidden) continue;
     listed += ".TP\n" + line(bold(sub.name), true);
     if (!sub.about.empty()) listed += line(roff(sub.about));
-    if (has_page(sub)) see_also.push_back(page_name(name + '-' + std::string(sub.name)));
+    if (has_page(sub)) see_also.push_back(sub_page_name(name, sub, context));
   }
   if (!listed.empty()) out += ".SH SUBCOMMANDS\n" + listed;
 
@@ -207,8 +215,8 @@ void add_page(const Command& command, const std::string& path, const std::string
   ancestors.push_back(&command);
   for (const Command& sub : command.subcommands) {
     if (!has_page(sub)) continue;
-    add_page(sub, path + ' ' + std::string(sub.name), page_name(name + '-' + std::string(sub.name)), name,
-             ancestors, context);
+    add_page(sub, path + ' ' + std::string(sub.name), sub_page_name(name, sub, context), name, ancestors,
+             context);
   }
 }
 
@@ -220,6 +228,7 @@ std::vector<ManPage> render_manpages(const Command& root, const ManualInfo& info
       .program = std::string(info.program.empty() ? root.name : info.program),
       .version = std::string(info.version.empty() ? root.version : info.version),
       .date = info.date,
+      .separator = info.separator,
       .pages = &pages,
   };
   add_page(root, context.program, page_name(context.program), {}, {}, context);

@@ -32,7 +32,7 @@ fs::path utf8_path(std::string_view text) {
 }  // namespace
 
 std::vector<std::string> write_share_files(const Command& root, std::string_view program, const fs::path& folder,
-                                           std::string_view date) {
+                                           std::string_view date, std::string_view page_separator) {
   const std::string name(program);
   std::vector<std::string> failures;
   const auto write = [&failures](const fs::path& file, const std::string& text) {
@@ -45,19 +45,20 @@ std::vector<std::string> write_share_files(const Command& root, std::string_view
   const fs::path pages = folder / "man/man1";
   std::error_code error;
   fs::remove_all(pages, error);
-  for (const ManPage& page : render_manpages(root, {.program = program, .date = date})) {
+  for (const ManPage& page : render_manpages(root, {.program = program, .date = date, .separator = page_separator})) {
     write(pages / utf8_path(page.name + ".1"), page.text);
   }
   return failures;
 }
 
-int share_files_main(int argc, char** argv, const Command& root, std::string_view program) {
+int share_files_main(int argc, char** argv, const Command& root, std::string_view program,
+                     std::string_view page_separator) {
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: %s FOLDER [DATE]\n", argc > 0 ? argv[0] : "share_files");
     return 2;
   }
   try {
-    const auto failures = write_share_files(root, program, utf8_path(argv[1]), argc > 2 ? argv[2] : "");
+    const auto failures = write_share_files(root, program, utf8_path(argv[1]), argc > 2 ? argv[2] : "", page_separator);
     for (const std::string& failure : failures) std::fprintf(stderr, "%s: %s\n", argv[0], failure.c_str());
     return failures.empty() ? 0 : 1;
   } catch (const std::exception& fault) {

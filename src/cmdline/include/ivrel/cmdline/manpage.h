@@ -24,10 +24,13 @@ struct ManualInfo {
   std::string_view program{};  ///< the name the pages go by; empty: the root's name
   std::string_view version{};  ///< empty: the root's version; no VERSION section when both are empty
   std::string_view date{};     ///< shown at the foot of each page, as given ("2026-12-16")
+  /// Joins a command's path into its page's name: "tool-remote-add". A program whose subcommand's page
+  /// would bear another program's name ("pkg config" and pkg-config(1)) picks another, such as "_".
+  std::string_view separator = "-";
 };
 
 struct ManPage {
-  std::string name;  ///< "tool-remote-add": the command's path joined by '-'; its file is name + ".1"
+  std::string name;  ///< "tool-remote-add": the command's path joined by the separator; its file is name + ".1"
   std::string text;
 };
 
