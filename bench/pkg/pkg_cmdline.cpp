@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <ivrel/cmdline/command_line.h>
+#include <ivrel/cmdline/finish.h>
 #include <ivrel/cmdline/forms.h>
 #include <ivrel/cmdline/parse.h>
 
@@ -74,10 +75,7 @@ void print(std::string_view label, std::string_view text) {
 int main(int argc, char** argv) {
   const cmdline::CommandLine line(argc, argv);
   auto parsed = cmdline::parse(kPkg, line);
-  if (!parsed) {
-    std::fputs(parsed.error().render().c_str(), parsed.error().use_stderr() ? stderr : stdout);
-    return parsed.error().exit_code();
-  }
+  if (!parsed) return cmdline::finish(parsed.error());
   auto command = parsed->root().take_subcommand();
   const cmdline::ArgMatches& matches = command->matches;
   std::printf("%.*s verbose=%llu color=%d", static_cast<int>(command->name.size()), command->name.data(),

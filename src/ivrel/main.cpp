@@ -1,10 +1,9 @@
 // `ivrel`: parses its own command line and prints what the grammar made of it.
-// Help and errors are styled on a terminal (see cmdline/style.h).
+// Help and errors are styled on a terminal (see cmdline/finish.h).
 // A record: its debug rendering on standard output, status 0. Help or version
 // asked for: the text on standard output, status 0. Anything else: the
 // error's rendering on standard error, status 2. Output that cannot be
 // written (said on standard error), or memory that cannot be had: status 1.
-#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -14,7 +13,7 @@
 
 #include "ivrel/cli/cli.h"
 #include "ivrel/cli/render.h"
-#include "ivrel/cmdline/style.h"
+#include "ivrel/cmdline/finish.h"
 #include "ivrel/platform/console.h"
 
 namespace {
@@ -33,21 +32,9 @@ bool written(platform::Stream stream, std::string_view text) {
   return false;
 }
 
-// Styles for what goes to `stream`: on a terminal, as NO_COLOR, TERM and CLICOLOR_FORCE allow.
-const cmdline::Styles& styles_for(platform::Stream stream) {
-  const bool wanted = cmdline::wants_styles(platform::is_terminal(stream), std::getenv("NO_COLOR"),
-                                            std::getenv("TERM"), std::getenv("CLICOLOR_FORCE"));
-  return wanted && platform::enable_colour_sequences(stream) ? cmdline::ansi_styles : cmdline::plain_styles;
-}
-
 int run(std::span<const std::string_view> args) {
   const auto parsed = cli::parse_args(args);
-  if (!parsed) {
-    const cli::ParseError& error = parsed.error();
-    const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
-    if (!written(stream, error.render(styles_for(stream)))) return kOutputFailed;
-    return error.exit_code();
-  }
+  if (!parsed) return cmdline::finish(parsed.error());
   if (!parsed->command) {  // the grammar never yields this; say so rather than print nothing
     return written(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
   }

@@ -1,0 +1,35 @@
+#include "ivrel/cmdline/finish.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "ivrel/cmdline/style.h"
+#include "ivrel/platform/console.h"
+
+namespace cmdline {
+
+namespace {
+
+constexpr int kOutputFailed = 1;
+
+const Styles& styles_for(platform::Stream stream) {
+  const bool wanted = wants_styles(platform::is_terminal(stream), std::getenv("NO_COLOR"), std::getenv("TERM"),
+                                   std::getenv("CLICOLOR_FORCE"));
+  return wanted && platform::enable_colour_sequences(stream) ? ansi_styles : plain_styles;
+}
+
+}  // namespace
+
+int finish(const ParseError& error) {
+  const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
+  std::error_code failure;
+  if (platform::write(stream, error.render(styles_for(stream)), failure)) return error.exit_code();
+  if (stream == platform::Stream::out) {
+    (void)platform::write(platform::Stream::err,
+                          "error: cannot write to standard output: " + failure.message() + "\n");
+  }
+  return kOutputFailed;
+}
+
+}  // namespace cmdline
