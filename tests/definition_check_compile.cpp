@@ -22,9 +22,12 @@ constexpr Arg stop_args[] = {
     {.id = "mode", .value_name = "MODE", .long_name = "mode", .choices = kModes},
 #elif defined(IVREL_BROKEN_duplicate_choice)
     {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::choice, .choices = kModesTwice},
-#elif defined(IVREL_BROKEN_range_without_integer)
-    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::f64, .has_range = true,
+#elif defined(IVREL_BROKEN_range_without_number)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::path, .has_range = true,
      .range_min = 1, .range_max = 2},
+#elif defined(IVREL_BROKEN_invalid_decimal_bound)
+    {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::f64, .has_range = true,
+     .range_min_decimal = "0,5", .range_max_decimal = "1.5"},
 #elif defined(IVREL_BROKEN_empty_range)
     {.id = "mode", .value_name = "MODE", .long_name = "mode", .type = ValueType::i32, .has_range = true,
      .range_min = 2, .range_max = 1},

@@ -72,11 +72,14 @@ compile_check_test(forms.compile_refused SOURCE forms_compile.cpp LIBRARY ivrel:
   ERROR "std::optional<std::basic_string_view<char> ?>[^ ]* to [^ ]*uint32_t")
 # g++: expression '<throw-expression>' is not a constant expression, in the expansion of the
 # handle's definition; clang: constexpr variable 'kSortOrder' must be initialized by a constant expression.
-foreach(variant IN ITEMS bad_default no_value_name)
+foreach(variant IN ITEMS bad_default no_value_name bad_decimal_bound)
   string(TOUPPER ${variant} macro)
   compile_check_test(forms.compile_${variant} SOURCE forms_compile.cpp LIBRARY ivrel::cmdline DEFINE IVREL_${macro}
     ERROR "(throw-expression|constexpr variable 'kSortOrder')" MENTION sort_order)
 endforeach()
+# g++: use of deleted function; clang: call to deleted member function 'range'.
+compile_check_test(forms.compile_double_bounds SOURCE forms_compile.cpp LIBRARY ivrel::cmdline
+  DEFINE IVREL_DOUBLE_BOUNDS ERROR "(use of deleted function|call to deleted member function)" MENTION sort_order)
 compile_check_test(forms.compile_accepted SOURCE forms_compile.cpp LIBRARY ivrel::cmdline)
 
 # A malformed tree stops its build: the same source built with each mistake
@@ -84,7 +87,8 @@ compile_check_test(forms.compile_accepted SOURCE forms_compile.cpp LIBRARY ivrel
 foreach(mistake IN ITEMS
     duplicate_long_name duplicate_position invalid_default trailing_without_list
     flag_with_value_type default_without_has_default missing_value_name multiple_on_option
-    choice_without_choices choices_without_choice_type duplicate_choice range_without_integer empty_range
+    choice_without_choices choices_without_choice_type duplicate_choice range_without_number empty_range
+    invalid_decimal_bound
     unreachable_argument positional_with_option_name passed_on_without_trailing_list unknown_related_argument
     global_positional env_without_value global_clash)
   compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline

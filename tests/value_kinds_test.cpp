@@ -12,6 +12,7 @@
 #include "argv.h"
 #include "described_problems.h"
 #include "ivrel/cmdline/check.h"
+#include "ivrel/cmdline/completion.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/help.h"
 #include "ivrel/cmdline/matches.h"
@@ -263,6 +264,90 @@ TEST(ValueKinds, HelpShowsChoicesAndRanges) {
   EXPECT_NE(help.find("      --level <L>          [range: -3..=3]\n"), std::string::npos) << help;
 }
 
+// --- decimal ranges ---
+
+// Exact comparison: a bound is not rounded, nor is the word held against it.
+TEST(DecimalRanges, CompareByExactValue) {
+  struct Pair {
+    string_view a;
+    string_view b;
+    int order;  // of a against b
+  };
+  constexpr Pair pairs[] = {
+      {"0", "-0", 0},        {"0.000", "+0e5", 0},  {"1", "1.0", 0},      {"1e2", "100", 0},
+      {"0.1", "1e-1", 0},    {".5", "0.05e1", 0},   {"010.50", "10.5", 0}, {"1.5", "1.50000001", -1},
+      {"-2", "-10", 1},      {"999", "1e3", -1},    {"-0.5", "0", -1},    {"1e99999", "1e100000", -1},
+      {"1.00000000000000000001", "1", 1},         {"0.30000000000000001", "0.3", 1},
+      {"-1e-300", "0", -1},  {"12.34", "1.234e1", 0}, {"9.99", "10", -1}, {"-9.99", "-10", 1},
+  };
+  for (const Pair& c : pairs) {
+    SCOPED_TRACE(std::string(c.a) + " against " + std::string(c.b));
+    const int order = cmdline::detail::compare_decimals(c.a, c.b);
+    EXPECT_EQ((order > 0) - (order < 0), c.order);
+    const int reverse = cmdline::detail::compare_decimals(c.b, c.a);
+    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.order);
+  }
+}
+
+constexpr auto kRatio = cmdline::option<ValueType::f64>("ratio", "R").range(0, 1);
+constexpr auto kGain = cmdline::option<ValueType::f64>("gain", "G").range("-0.5", "1.5e1").default_value("0.25");
+constexpr Arg kRangedArgs[] = {kRatio, kGain};
+constexpr Command kMix{.name = "mix", .args = kRangedArgs};
+static_assert(cmdline::is_well_formed(kMix));
+
+TEST(DecimalRanges, HoldEachWordAsTypedAgainstTheBounds) {
+  struct Case {
+    Argv argv;
+    string_view outcome;  // the values read, or the error's first line
+  };
+  const Case cases[] = {
+      {{"mix", "--ratio", "0"}, "ratio=0 gain=0.25"},
+      {{"mix", "--ratio", "-0"}, "ratio=-0 gain=0.25"},
+      {{"mix", "--ratio", "1.000"}, "ratio=1 gain=0.25"},
+      {{"mix", "--ratio", "1e-300"}, "ratio=1e-300 gain=0.25"},
+      {{"mix", "--gain", "-5e-1"}, "ratio=none gain=-0.5"},
+      {{"mix", "--gain", "0.15e2"}, "ratio=none gain=15"},
+      // Rounded, this word would be 1; as typed it is above the bound, and the message quotes it so.
+      {{"mix", "--ratio", "1.00000000000000000001"},
+       "error: invalid value '1.00000000000000000001' for '--ratio <R>': 1.00000000000000000001 is not in 0..=1"},
+      {{"mix", "--ratio=-1e-300"}, "error: invalid value '-1e-300' for '--ratio <R>': -1e-300 is not in 0..=1"},
+      {{"mix", "--gain", "15.000001"},
+       "error: invalid value '15.000001' for '--gain <G>': 15.000001 is not in -0.5..=1.5e1"},
+      {{"mix", "--gain", "-0.50001"},
+       "error: invalid value '-0.50001' for '--gain <G>': -0.50001 is not in -0.5..=1.5e1"},
+      // The range comes after the word is read as a number at all.
+      {{"mix", "--ratio", "half"},
+       "error: invalid value 'half' for '--ratio <R>': expected a decimal number, such as 0.75 or -2.5e3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(show(c.argv.span()));
+    auto parsed = cmdline::parse(kMix, c.argv.span());
+    if (!parsed) {
+      const std::string rendered = parsed.error().render();
+      EXPECT_EQ(rendered.substr(0, rendered.find('\n')), c.outcome);
+      continue;
+    }
+    const auto matches = parsed->root();
+    EXPECT_EQ("ratio=" + shown_value(matches.get(kRatio)) + " gain=" + shown_value(std::optional<double>(matches.get(kGain))),
+              c.outcome);
+  }
+}
+
+TEST(DecimalRanges, HelpShowsTheBoundsAsWritten) {
+  const std::string help = cmdline::render_help(kMix, "mix");
+  EXPECT_NE(help.find("      --ratio <R>  [range: 0..=1]\n"), std::string::npos) << help;
+  EXPECT_NE(help.find("      --gain <G>   [default: 0.25] [range: -0.5..=1.5e1]\n"), std::string::npos) << help;
+}
+
+// Completions offer no value for a number, so they show its bounds beside the option.
+TEST(DecimalRanges, CompletionsShowTheBounds) {
+  for (const cmdline::Shell shell : {cmdline::Shell::zsh, cmdline::Shell::fish}) {
+    const std::string script = cmdline::render_completion(kMix, shell);
+    EXPECT_NE(script.find("'--ratio' '[range: 0..=1]'"), std::string::npos) << script;
+    EXPECT_NE(script.find("'--gain' '[range: -0.5..=1.5e1]'"), std::string::npos) << script;
+  }
+}
+
 // --- counted flags ---
 
 constexpr auto kVerbose = cmdline::counted_flag("verbose").short_name('v').help("More detail");
@@ -318,8 +403,16 @@ constexpr Arg kMistakes[] = {
     {.id = "twice", .value_name = "V", .long_name = "twice", .type = ValueType::choice, .choices = kTwice},
     {.id = "unnamed", .value_name = "V", .long_name = "unnamed", .type = ValueType::choice, .choices = kUnnamed},
     {.id = "text", .value_name = "V", .long_name = "text", .choices = kColors},
-    {.id = "ranged", .value_name = "V", .long_name = "ranged", .type = ValueType::f64, .has_range = true,
+    {.id = "ranged", .value_name = "V", .long_name = "ranged", .type = ValueType::path, .has_range = true,
      .range_min = 1, .range_max = 2},
+    {.id = "comma", .value_name = "V", .long_name = "comma", .type = ValueType::f64, .has_range = true,
+     .range_min_decimal = "0,5"},
+    {.id = "written", .value_name = "N", .long_name = "written", .type = ValueType::u32, .has_range = true,
+     .range_max_decimal = "5"},
+    {.id = "upside", .value_name = "V", .long_name = "upside", .type = ValueType::f64, .has_range = true,
+     .range_min_decimal = "0.5", .range_max_decimal = "5e-1"},
+    {.id = "reversed", .value_name = "V", .long_name = "reversed", .type = ValueType::f64, .has_range = true,
+     .range_min = 0, .range_max_decimal = "-0.25"},
     {.id = "empty", .value_name = "N", .long_name = "empty", .type = ValueType::i32, .has_range = true,
      .range_min = 5, .range_max = 4},
     {.id = "outside", .value_name = "N", .long_name = "outside", .has_default = true, .default_value = "0",
@@ -338,7 +431,10 @@ TEST(ValueKinds, TheDefinitionCheckNamesEachMistake) {
       "tool: argument 'unnamed': a possible value without a name",
       "tool: argument 'text': possible values on an argument of type text, which never reads them; its type "
       "should be choice",
-      "tool: argument 'ranged': a range on an argument of type f64, which only an integer has",
+      "tool: argument 'ranged': a range on an argument of type path, which only a number has",
+      "tool: argument 'comma': range bound '0,5' is no decimal number",
+      "tool: argument 'written': decimal bound '5' on an argument of type u32, which only a decimal has",
+      "tool: argument 'reversed': range 0..=-0.25 holds no value",
       "tool: argument 'empty': range 5..=4 holds no value",
       "tool: argument 'outside': default '0' does not convert to u32: 0 is not in 1..=64",
       "tool: argument 'unknown': default 'sometimes' does not convert to choice: possible values are auto, "

@@ -55,9 +55,15 @@ std::string argument_problem(const DefinitionProblem& p) {
     case ProblemKind::duplicate_choice:
       return p.name.empty() ? std::string("a possible value without a name")
                             : "possible value " + quoted(p.name) + " listed twice";
-    case ProblemKind::range_without_integer:
+    case ProblemKind::range_without_number:
       return "a range on an argument of type " + std::string(internal::type_name(p.type)) +
-             ", which only an integer has";
+             ", which only a number has";
+    case ProblemKind::invalid_decimal_bound:
+      if (p.type != ValueType::f64) {
+        return "decimal bound " + quoted(p.name) + " on an argument of type " +
+               std::string(internal::type_name(p.type)) + ", which only a decimal has";
+      }
+      return "range bound " + quoted(p.name) + " is no decimal number";
     case ProblemKind::unreachable_argument:
       return "neither a position nor a long or short name, so it can never be given";
     case ProblemKind::positional_with_option_name:

@@ -26,7 +26,7 @@ struct OptionEntry {
   std::string word;     // "--name" or "-n"
   std::string kind;
   bool repeatable = false;
-  std::string_view help;
+  std::string help;
   std::vector<std::size_t> conflicts;  // the places of the arguments it cannot be given with
 };
 
@@ -67,6 +67,16 @@ std::vector<std::size_t> conflicting(const Command& command, std::size_t at) {
   return out;
 }
 
+// What zsh and fish show beside an option: its help, and a number's range, which no offered value shows.
+std::string option_help(const Arg& arg) {
+  std::string out(arg.help);
+  if (arg.has_range) {
+    if (!out.empty()) out += ' ';
+    out += "[range: " + internal::range_text(arg) + ']';
+  }
+  return out;
+}
+
 std::string value_kind(const Arg& arg, std::size_t at) {
   if (!arg.takes_value()) return std::string(kNoValue);
   if (arg.value_type() == ValueType::choice) return "c" + std::to_string(at);
@@ -92,11 +102,11 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
           at < command.args.size() ? conflicting(command, at) : std::vector<std::size_t>();
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
-            {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, arg.help, conflicts});
+            {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, option_help(arg), conflicts});
       }
       if (arg.short_name != '\0') {
         nodes[id].options.push_back(
-            {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, arg.help, conflicts});
+            {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, option_help(arg), conflicts});
       }
     }
     ++at;

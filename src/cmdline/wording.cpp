@@ -76,7 +76,10 @@ std::string described(const Arg& arg, const Environment* environment) {
 }
 
 std::string range_text(const Arg& arg) {
-  return std::to_string(arg.range_min) + "..=" + std::to_string(arg.range_max);
+  std::string out(detail::decimal_min(arg).view());
+  out += "..=";
+  out += detail::decimal_max(arg).view();
+  return out;
 }
 
 std::string choice_list(const Arg& arg) {

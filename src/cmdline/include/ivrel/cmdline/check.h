@@ -89,10 +89,12 @@ namespace cmdline {
   X(choices_without_choice_type)                                                                    \
   /* Two possible values of one name, or one without a name. */                                     \
   X(duplicate_choice)                                                                               \
-  /* A range on an argument that is no integer: matching ignores it. */                             \
-  X(range_without_integer)                                                                          \
+  /* A range on an argument that is no number: matching ignores it. */                              \
+  X(range_without_number)                                                                           \
   /* A range whose least value is above its greatest: no value is in it. */                         \
   X(empty_range)                                                                                    \
+  /* A decimal bound on an argument that is no decimal, or one that is no decimal number. */          \
+  X(invalid_decimal_bound)                                                                          \
   /* An argument with neither a position nor a long or short name: it can never be given. */        \
   X(unreachable_argument)                                                                           \
   /* A positional with a long or short name: matching would fill it from an option that help */     \
@@ -348,10 +350,20 @@ constexpr void check_values(const CommandPath& where, const Arg& arg, Visit& vis
   } else if (!arg.choices.empty()) {
     visit(where, {.kind = ProblemKind::choices_without_choice_type, .subject = arg.id, .type = arg.value_type()});
   }
+  bool bounds_valid = true;
+  for (const std::string_view bound : {arg.range_min_decimal, arg.range_max_decimal}) {
+    if (!bound.empty() && (arg.value_type() != ValueType::f64 || convert_decimal(bound) != ConversionFault::none)) {
+      visit(where, {.kind = ProblemKind::invalid_decimal_bound, .subject = arg.id, .name = bound,
+                    .type = arg.value_type()});
+      bounds_valid = false;
+    }
+  }
   if (arg.has_range) {
-    if (!is_integer(arg.value_type())) {
-      visit(where, {.kind = ProblemKind::range_without_integer, .subject = arg.id, .type = arg.value_type()});
-    } else if (arg.range_min > arg.range_max) {
+    if (!is_number(arg.value_type())) {
+      visit(where, {.kind = ProblemKind::range_without_number, .subject = arg.id, .type = arg.value_type()});
+    } else if (arg.value_type() == ValueType::f64
+                   ? bounds_valid && compare_decimals(decimal_min(arg).view(), decimal_max(arg).view()) > 0
+                   : arg.range_min > arg.range_max) {
       visit(where, {.kind = ProblemKind::empty_range, .arg = &arg, .subject = arg.id});
     }
   }

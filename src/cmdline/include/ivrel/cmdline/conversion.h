@@ -25,7 +25,7 @@ enum class ConversionFault : std::uint8_t {
   not_a_number,  ///< not a decimal number such as "0.75" or "-2.5e3"
   not_finite,    ///< a decimal number beyond what a double holds
   not_a_choice,  ///< none of the argument's choices
-  out_of_range,  ///< an integer outside the argument's range
+  out_of_range,  ///< a number outside the argument's range
 };
 
 struct Converted {
@@ -59,8 +59,126 @@ struct Converted {
   }
 }
 
-/// Whether `type` is one of the integer kinds, which a range may bound.
+/// Whether `type` is one of the integer kinds.
 [[nodiscard]] constexpr bool is_integer(ValueType type) noexcept { return largest(type) != 0; }
+
+/// Whether a range may bound `type`: an integer or a decimal.
+[[nodiscard]] constexpr bool is_number(ValueType type) noexcept {
+  return is_integer(type) || type == ValueType::f64;
+}
+
+/// `n` in decimal digits, "-" first when negative.
+struct IntegerText {
+  char digits[20]{};  // "-9223372036854775808"
+  std::size_t size = 0;
+  [[nodiscard]] constexpr std::string_view view() const noexcept { return {digits, size}; }
+};
+
+[[nodiscard]] constexpr IntegerText integer_text(std::int64_t n) noexcept {
+  IntegerText out;
+  // The magnitude unsigned, so that the least value has one too.
+  std::uint64_t magnitude = n < 0 ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+  char reversed[20]{};
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (n < 0) out.digits[out.size++] = '-';
+  while (count > 0) out.digits[out.size++] = reversed[--count];
+  return out;
+}
+
+/// A decimal number's sign, significant digits and magnitude, read from its text.
+struct DecimalParts {
+  bool negative = false;
+  std::string_view mantissa{};  ///< the digits, with any '.', without sign or exponent
+  std::size_t first = std::string_view::npos;  ///< the first significant digit's place; npos for zero
+  std::size_t last = 0;                        ///< the last digit that is not 0
+  std::int64_t exponent = 0;  ///< the power of ten of the first significant digit
+};
+
+[[nodiscard]] constexpr DecimalParts decimal_parts(std::string_view text) noexcept {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  DecimalParts parts;
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) parts.negative = text[at++] == '-';
+  const std::size_t start = at;
+  while (at < text.size() && (digit(text[at]) || text[at] == '.')) ++at;
+  parts.mantissa = text.substr(start, at - start);
+  std::int64_t exponent = 0;
+  bool exponent_negative = false;
+  if (at < text.size()) {  // past the 'e'
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) exponent_negative = text[at++] == '-';
+    // Held as convert_decimal holds it: far beyond any finite double's either way.
+    for (; at < text.size() && digit(text[at]); ++at) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[at] - '0');
+    }
+  }
+  std::size_t point = parts.mantissa.find('.');
+  if (point == std::string_view::npos) point = parts.mantissa.size();
+  for (std::size_t i = 0; i < parts.mantissa.size(); ++i) {
+    if (parts.mantissa[i] == '.' || parts.mantissa[i] == '0') continue;
+    if (parts.first == std::string_view::npos) parts.first = i;
+    parts.last = i;
+  }
+  if (parts.first == std::string_view::npos) return parts;
+  const auto first = static_cast<std::int64_t>(parts.first);
+  const auto whole = static_cast<std::int64_t>(point);
+  parts.exponent = (first < whole ? whole - first - 1 : whole - first) + (exponent_negative ? -exponent : exponent);
+  return parts;
+}
+
+/// How two decimal numbers, each as `convert_decimal` accepts it, compare by their exact values, not
+/// as doubles would round them: less than 0, 0 or more than 0, as a is less, equal or greater.
+[[nodiscard]] constexpr int compare_decimals(std::string_view a, std::string_view b) noexcept {
+  const DecimalParts x = decimal_parts(a);
+  const DecimalParts y = decimal_parts(b);
+  const auto sign = [](const DecimalParts& parts) {
+    return parts.first == std::string_view::npos ? 0 : parts.negative ? -1 : 1;
+  };
+  if (sign(x) != sign(y)) return sign(x) < sign(y) ? -1 : 1;
+  if (sign(x) == 0) return 0;
+  int magnitude = 0;
+  if (x.exponent != y.exponent) {
+    magnitude = x.exponent < y.exponent ? -1 : 1;
+  } else {
+    // Digit by digit from the first significant one; the one whose digits go on is the greater.
+    std::size_t i = x.first;
+    std::size_t j = y.first;
+    while (magnitude == 0) {
+      if (i <= x.last && x.mantissa[i] == '.') ++i;
+      if (j <= y.last && y.mantissa[j] == '.') ++j;
+      const bool x_goes_on = i <= x.last;
+      const bool y_goes_on = j <= y.last;
+      if (!x_goes_on || !y_goes_on) {
+        magnitude = x_goes_on ? 1 : y_goes_on ? -1 : 0;
+        break;
+      }
+      if (x.mantissa[i] != y.mantissa[j]) magnitude = x.mantissa[i] < y.mantissa[j] ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  return sign(x) * magnitude;
+}
+
+/// A bound of a decimal argument's range as a decimal number: the one written, or the integer's.
+struct DecimalBound {
+  IntegerText integer;
+  std::string_view written;
+  [[nodiscard]] constexpr std::string_view view() const noexcept {
+    return written.empty() ? integer.view() : written;
+  }
+};
+
+[[nodiscard]] constexpr DecimalBound decimal_min(const Arg& arg) noexcept {
+  return {integer_text(arg.range_min), arg.range_min_decimal};
+}
+[[nodiscard]] constexpr DecimalBound decimal_max(const Arg& arg) noexcept {
+  return {integer_text(arg.range_max), arg.range_max_decimal};
+}
 
 /// Whether the possible value at `i` of `choices` has no name, or the name of an earlier one: either
 /// could never be told apart from the others.
@@ -202,7 +320,14 @@ inline constexpr std::string_view kLeastInfiniteDecimal =
         return ConversionFault::out_of_range;
       }
       return fault;
-    case ValueType::f64: return convert_decimal(text);
+    case ValueType::f64:
+      fault = convert_decimal(text);
+      if (fault == ConversionFault::none && arg.has_range &&
+          (compare_decimals(text, decimal_min(arg).view()) < 0 ||
+           compare_decimals(text, decimal_max(arg).view()) > 0)) {
+        return ConversionFault::out_of_range;
+      }
+      return fault;
     case ValueType::choice:
       for (std::size_t i = 0; i < arg.choices.size(); ++i) {
         if (arg.choices[i].name == text) {

@@ -85,10 +85,14 @@ struct Arg {
   std::span<const std::string_view> conflicts_with{};
   /// Ids of arguments of the same command that must be given on the command line with this one.
   std::span<const std::string_view> needs{};
-  /// An integer argument only: its value must lie in [range_min, range_max].
+  /// A number argument only (an integer or a decimal): its value must lie in [range_min, range_max].
   bool has_range = false;
   std::int64_t range_min = 0;
   std::int64_t range_max = 0;
+  /// A decimal argument's bound as a decimal number ("0.5"), which then stands for range_min or
+  /// range_max; help shows it as written, and values are held against it exactly, not as rounded.
+  std::string_view range_min_decimal{};
+  std::string_view range_max_decimal{};
   /// An option only: also accepted after any of its command's subcommands, at any depth, and read
   /// from the matches of any of them; each subcommand's help lists it.
   bool global = false;
@@ -132,6 +136,7 @@ struct Arg {
            a.conflicts_with.data() == b.conflicts_with.data() && a.conflicts_with.size() == b.conflicts_with.size() &&
            a.needs.data() == b.needs.data() && a.needs.size() == b.needs.size() &&
            a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max &&
+           a.range_min_decimal == b.range_min_decimal && a.range_max_decimal == b.range_max_decimal &&
            a.global == b.global && a.env == b.env && a.hide_env_value == b.hide_env_value;
   }
 };

@@ -26,7 +26,8 @@
 // T follows V: std::string_view for text and path (views into the argument
 // vector), std::uint64_t, std::uint32_t, std::int64_t, std::int32_t, double,
 // bool. An option's id is its name; `.long_name` spells it otherwise on the
-// command line. `.range(min, max)` bounds an integer.
+// command line. `.range(min, max)` bounds an integer or a decimal, whose
+// bounds may also be written as text, `.range("0.5", "1.5")`.
 //
 // A value from a fixed set is read as the program's own enumeration: the
 // choice at place i is the enumerator of value i.
@@ -42,6 +43,7 @@
 // AccessMismatch when the command read has no argument equal to the handle's.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,6 +52,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ivrel/cmdline/conversion.h"
@@ -224,23 +227,52 @@ class TypedArg {
     detail::require_convertible_default(arg);
     return detail::MakeTyped::make<typename R::value_type>(arg);
   }
-  /// Integers only: a value outside [min, max] is refused, "0 is not in 1..=64", and help shows
-  /// the range.
-  [[nodiscard]] constexpr TypedArg range(std::int64_t min, std::int64_t max) const {
-    if (!detail::is_integer(arg_.value_type())) throw std::logic_error("a range bounds an integer argument");
-    if (min > max) throw std::logic_error("a range whose least value is above its greatest");
-    TypedArg out = *this;
-    out.arg_.has_range = true;
-    out.arg_.range_min = min;
-    out.arg_.range_max = max;
-    detail::require_convertible_default(out.arg_);
-    return out;
+  /// Numbers only: a value outside [min, max] is refused, "0 is not in 1..=64", and help, manual pages
+  /// and completions show the range.
+  template <std::integral Min, std::integral Max>
+  [[nodiscard]] constexpr TypedArg range(Min min, Max max) const {
+    if (!std::in_range<std::int64_t>(min) || !std::in_range<std::int64_t>(max)) {
+      throw std::logic_error("a range bound beyond what a 64-bit signed integer holds");
+    }
+    return bounded(static_cast<std::int64_t>(min), static_cast<std::int64_t>(max), {}, {});
   }
+  /// Decimals only: bounds written as decimal numbers, `.range("0.5", "1.5")`, shown as written. A
+  /// value is held against them exactly: "1.50000001" is not in 0.5..=1.5.
+  [[nodiscard]] constexpr TypedArg range(std::string_view min, std::string_view max) const {
+    if (arg_.value_type() != ValueType::f64) throw std::logic_error("bounds written as text bound a decimal");
+    if (detail::convert_decimal(min) != detail::ConversionFault::none ||
+        detail::convert_decimal(max) != detail::ConversionFault::none) {
+      throw std::logic_error("a range bound that is no decimal number");
+    }
+    return bounded(0, 0, min, max);
+  }
+  /// A bound given as a double would be shown and held as rounded: write it as text instead.
+  template <class Min, class Max>
+    requires std::floating_point<Min> || std::floating_point<Max>
+  TypedArg range(Min min, Max max) const = delete;
 
  private:
   friend struct detail::MakeTyped;
 
   constexpr explicit TypedArg(const Arg& arg) noexcept : arg_(arg) {}
+
+  constexpr TypedArg bounded(std::int64_t min, std::int64_t max, std::string_view min_decimal,
+                             std::string_view max_decimal) const {
+    if (!detail::is_number(arg_.value_type())) throw std::logic_error("a range bounds a number");
+    TypedArg out = *this;
+    out.arg_.has_range = true;
+    out.arg_.range_min = min;
+    out.arg_.range_max = max;
+    out.arg_.range_min_decimal = min_decimal;
+    out.arg_.range_max_decimal = max_decimal;
+    if (arg_.value_type() == ValueType::f64
+            ? detail::compare_decimals(detail::decimal_min(out.arg_).view(), detail::decimal_max(out.arg_).view()) > 0
+            : min > max) {
+      throw std::logic_error("a range whose least value is above its greatest");
+    }
+    detail::require_convertible_default(out.arg_);
+    return out;
+  }
 
   Arg arg_;
 };
