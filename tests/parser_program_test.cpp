@@ -13,7 +13,9 @@
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/command_line.h"
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/environment.h"
 #include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/matches.h"
 #include "ivrel/cmdline/parse.h"
 
@@ -252,6 +254,57 @@ TEST(ParserProgramError, RenderedWithTheUsageOfItsCommand) {
     EXPECT_TRUE(error.use_stderr());
     EXPECT_EQ(error.context().command, &matches.command());
   }
+}
+
+// A value the program refuses is worded as matching's refusals are, about the word the user typed.
+constexpr auto kDepth = cmdline::option<cmdline::ValueType::u32>("depth", "N").global().env("DEPTH");
+constexpr auto kRefs = cmdline::positional_list("refs", "REF", 1);
+constexpr Arg kFetchArgs[] = {kRefs};
+constexpr Command kFetchCommands[] = {{.name = "fetch", .args = kFetchArgs}};
+constexpr Arg kGitArgs[] = {kDepth};
+constexpr Command kGit{.name = "git", .args = kGitArgs, .subcommands = kFetchCommands};
+static_assert(cmdline::is_well_formed(kGit));
+
+TEST(ParserProgramError, ARefusedValueQuotesTheWordAsTyped) {
+  struct Case {
+    Argv argv;
+    std::vector<std::string> environment;
+    bool by_id;
+    std::string_view first_line;
+  };
+  const Case cases[] = {
+      // A global option refused where the subcommand reads it, with the subcommand's usage.
+      {{"git", "fetch", "--depth", "007"}, {}, false, "error: invalid value '007' for '--depth <N>': too deep"},
+      {{"git", "--depth=+7", "fetch"}, {}, true, "error: invalid value '+7' for '--depth <N>': too deep"},
+      {{"git", "fetch"}, {"DEPTH=07"}, false,
+       "error: invalid value '07' for '--depth <N>' from the environment variable 'DEPTH': too deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    const cmdline::Environment environment(c.environment);
+    auto parsed = cmdline::parse(kGit, c.argv.span(), environment);
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    auto fetch = parsed->root().take_subcommand();
+    ASSERT_TRUE(fetch);
+    const cmdline::ParseError error =
+        c.by_id ? fetch->matches.invalid("depth", "too deep") : fetch->matches.invalid(kDepth, "too deep");
+    EXPECT_EQ(error.render(), std::string(c.first_line) +
+                                  "\n\nUsage: git fetch [OPTIONS] [REF]...\n\nFor more information, try '--help'.\n");
+    EXPECT_EQ(error.kind(), ErrorKind::invalid_value);
+    EXPECT_EQ(error.argument(), &kGitArgs[0]);
+    EXPECT_EQ(error.exit_code(), 2);
+  }
+
+  // A list's first word; an argument the command does not read is a mismatch, as for `get`.
+  const Argv argv{"git", "fetch", "main", "next"};
+  auto parsed = cmdline::parse(kGit, argv.span());
+  ASSERT_TRUE(parsed);
+  auto fetch = parsed->root().take_subcommand();
+  ASSERT_TRUE(fetch);
+  EXPECT_EQ(fetch->matches.invalid(kRefs, "no such branch").message(),
+            "invalid value 'main' for '[REF]...': no such branch");
+  EXPECT_THROW((void)parsed->root().invalid(kRefs, "x"), cmdline::AccessMismatch);
+  EXPECT_THROW((void)fetch->matches.invalid("nothing", "x"), cmdline::AccessMismatch);
 }
 
 TEST(ParserProgramError, OutlivesItsResultAndItsWords) {

@@ -152,11 +152,28 @@ std::optional<SubcommandMatch> ArgMatches::take_subcommand() {
 }
 
 ParseError ArgMatches::error(std::string message) const {
+  return attached(ParseError(ErrorKind::program_check, std::move(message)));
+}
+
+ParseError ArgMatches::attached(ParseError error) const {
   std::vector<const Command*> above;
   for (std::size_t l = 0; l < level_; ++l) above.push_back(result_->levels_[l].command);
-  return ParseError(ErrorKind::program_check, std::move(message))
-      .with_context(command(), result_->path(level_))
-      .with_help_scope(std::move(above));
+  return std::move(error).with_context(command(), result_->path(level_)).with_help_scope(std::move(above));
+}
+
+ParseError ArgMatches::invalid(std::string_view id, std::string_view reason) const {
+  return invalid_value(*defined(id).arg, reason);
+}
+
+ParseError ArgMatches::invalid_value(const Arg& definition, std::string_view reason) const {
+  const detail::HeldValue* value = held(definition).front();
+  // The command's own definition, which outlives any handle.
+  const Arg& arg = *defined(definition.id).arg;
+  const bool from_variable = value != nullptr && value->source == ValueSource::environment;
+  return attached(ParseError(ErrorKind::invalid_value, {.argument = &arg,
+                                                        .value = value != nullptr ? value->text : std::string_view(),
+                                                        .reason = reason,
+                                                        .variable = from_variable ? arg.env : std::string_view()}));
 }
 
 std::string ParseResult::path(std::size_t level) const {

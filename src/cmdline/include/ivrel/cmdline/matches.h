@@ -234,6 +234,16 @@ class ArgMatches {
   /// A program's own failure about this command, after matching: `message` with this command's usage
   /// line under the program's name, as a failure of the input (kind `program_check`, status 2).
   [[nodiscard]] ParseError error(std::string message) const;
+  /// A program's own refusal of the value of `form`'s argument, after matching, worded as matching's
+  /// refusals are: "invalid value '07' for '--to <ID>': REASON", the word quoted as it was typed (the
+  /// first, for a list), the variable named when it came from one, with this command's usage line
+  /// (kind `invalid_value`, status 2). Throws AccessMismatch as `get` does.
+  template <class R>
+  [[nodiscard]] ParseError invalid(const TypedArg<R>& form, std::string_view reason) const {
+    return invalid_value(form.arg(), reason);
+  }
+  /// The same for the argument `id`, as the `take_*` readers name it.
+  [[nodiscard]] ParseError invalid(std::string_view id, std::string_view reason) const;
 
  private:
   friend class ParseResult;
@@ -254,6 +264,9 @@ class ArgMatches {
   template <class T>
   std::optional<T> take_as(std::string_view id, ValueType type, const char* access);
   detail::Held held(const Arg& definition) const;
+  ParseError invalid_value(const Arg& definition, std::string_view reason) const;
+  /// `error` with this command's usage line, and the commands above it whose globals it takes.
+  ParseError attached(ParseError error) const;
 
   ParseResult* result_;
   std::size_t level_;
