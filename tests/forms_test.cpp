@@ -272,8 +272,8 @@ TEST(Forms, AHandleOfAnotherCommandThrowsAccessMismatch) {
   } cases[] = {
       {{"tool", "sum"}, "Mismatch between definition and access of `verbose`. The command `sum` "
                         "defines no argument with this identifier."},
-      {{"tool", "stop", "x"}, "Mismatch between definition and access of `id`. It was read "
-                              "through a handle whose definition is not the one of `stop`."},
+      {{"tool", "stop", "x"}, "Mismatch between definition and access of `id`. It was read through a handle "
+                              "whose type, form or possible values are not those of `stop`'s argument."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(show(c.argv));
@@ -290,6 +290,45 @@ TEST(Forms, AHandleOfAnotherCommandThrowsAccessMismatch) {
       ADD_FAILURE() << "no AccessMismatch";
     } catch (const cmdline::AccessMismatch& fault) {
       EXPECT_EQ(std::string(fault.what()), c.message);
+    }
+  }
+}
+
+// One handle reads the argument of every command that takes it, each with its own help, names or
+// default; only what changes how it reads (type, form, possible values) must agree.
+constexpr auto kJobs = cmdline::option<ValueType::u32>("jobs", "N").default_value("1");
+constexpr cmdline::Arg kInstallArgs[] = {kJobs.help("Installs this many at once").short_name('j')};
+constexpr cmdline::Arg kBuildArgs[] = {
+    cmdline::option<ValueType::u32>("jobs", "N").default_value("4").help("Builds this many at once")};
+constexpr cmdline::Arg kCleanArgs[] = {cmdline::option("jobs", "N").default_value("1")};
+constexpr cmdline::Arg kFetchArgs[] = {cmdline::option<ValueType::u32>("jobs", "N")};
+constexpr cmdline::Command kPkgCommands[] = {{.name = "install", .args = kInstallArgs},
+                                             {.name = "build", .args = kBuildArgs},
+                                             {.name = "clean", .args = kCleanArgs},
+                                             {.name = "fetch", .args = kFetchArgs}};
+constexpr cmdline::Command kPkg{.name = "pkg", .subcommands = kPkgCommands};
+static_assert(cmdline::is_well_formed(kPkg));
+
+TEST(Forms, OneHandleServesEveryCommandThatReadsItAlike) {
+  const struct {
+    Argv argv;
+    std::uint32_t jobs;  // 0: a mismatch
+  } cases[] = {
+      {{"pkg", "install", "-j", "3"}, 3},
+      {{"pkg", "build"}, 4},
+      {{"pkg", "clean"}, 0},  // text, not a number
+      {{"pkg", "fetch"}, 0},  // may be absent, where the handle always has a value
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    auto parsed = cmdline::parse(kPkg, c.argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    auto sub = parsed->root().take_subcommand();
+    ASSERT_TRUE(sub);
+    if (c.jobs != 0) {
+      EXPECT_EQ(sub->matches.get(kJobs), c.jobs);
+    } else {
+      EXPECT_THROW((void)sub->matches.get(kJobs), cmdline::AccessMismatch);
     }
   }
 }

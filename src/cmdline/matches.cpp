@@ -16,6 +16,16 @@ namespace {
   throw AccessMismatch(message);
 }
 
+// Whether a handle made for `handle` reads `defined` as it reads its own: the same id, type and shape of
+// value. Help, names, bounds and variables may differ, so that one handle serves every command that
+// takes the argument, each with its own help.
+bool reads_alike(const Arg& defined, const Arg& handle) noexcept {
+  const auto always_held = [](const Arg& arg) { return arg.required || arg.has_default; };
+  return defined.id == handle.id && defined.value_type() == handle.value_type() && defined.action == handle.action &&
+         defined.multiple == handle.multiple && always_held(defined) == always_held(handle) &&
+         defined.choices.data() == handle.choices.data() && defined.choices.size() == handle.choices.size();
+}
+
 }  // namespace
 
 const Command& ArgMatches::command() const noexcept { return *result_->levels_[level_].command; }
@@ -118,9 +128,9 @@ TextValues ArgMatches::take_texts(std::string_view id) {
 detail::Held ArgMatches::held(const Arg& definition) const {
   const Defined arg = defined(definition.id);
   // A handle of another command with this id may read under another type.
-  if (*arg.arg != definition) {
-    mismatch(definition.id, "It was read through a handle whose definition is not the one of `" +
-                                std::string(command().name) + "`.");
+  if (!reads_alike(*arg.arg, definition)) {
+    mismatch(definition.id, "It was read through a handle whose type, form or possible values are not those of `" +
+                                std::string(command().name) + "`'s argument.");
   }
   const detail::HeldValue* values = result_->values_.data();
   return {values + arg.first_value, values + arg.end_value, arg.slot, definition.id};
