@@ -1,8 +1,9 @@
 // Trees reach `parse` checked, built by CTest only. With IVREL_BROKEN_TREE a
 // subcommand's argument repeats a long name and the build must fail naming
-// the kind, the command and the argument; with IVREL_UNCHECKED a tree made at
-// run time is handed to `parse` unchecked and the build must fail; with
-// neither the same file must build.
+// the kind, the command and the argument, whether the tree is checked through
+// `checked` or, with IVREL_BROKEN_PARSE too, passed straight to `parse`; with
+// IVREL_UNCHECKED a tree made at run time is handed to `parse` unchecked and
+// the build must fail; with neither the same file must build.
 #include <span>
 #include <string_view>
 
@@ -23,11 +24,15 @@ constexpr Arg stop_args[] = {
 };
 constexpr Command commands[] = {{.name = "stop", .args = stop_args}};
 constexpr Command root{.name = "tool", .subcommands = commands};
+#if !defined(IVREL_BROKEN_PARSE)
 constexpr cmdline::CheckedTree tree = cmdline::checked<root>;
+#endif
 
 }  // namespace
 
+#if !defined(IVREL_BROKEN_PARSE)
 bool parses(std::span<const std::string_view> args) { return cmdline::parse(tree, args).has_value(); }
+#endif
 bool parses_root(std::span<const std::string_view> args) { return cmdline::parse(root, args).has_value(); }
 
 #if defined(IVREL_UNCHECKED)

@@ -1,8 +1,9 @@
 # Builds TARGET in BUILD_DIR. With PROBLEM the build must fail, and the compiler
-# must say that the constant evaluation reached the non-constexpr function
-# named after PROBLEM: the source lines it quotes name the kind too, so a
-# mention alone proves nothing. With ERROR instead, the build must fail with an
-# error matching that expression (and, with MENTION, naming that too). With neither the build must succeed.
+# must say that the constant evaluation failed in the function named after
+# PROBLEM: the source lines it quotes name the kind too, so a mention alone
+# proves nothing. With ERROR instead, the build must fail with an
+# error matching that expression. Either way, with MENTION, the output must name that too. With neither the
+# build must succeed.
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET} --config ${CONFIG}
   RESULT_VARIABLE status
   OUTPUT_VARIABLE output
@@ -27,9 +28,12 @@ if(DEFINED ERROR)
   endif()
   return()
 endif()
-# g++: call to non-'constexpr' function 'void cmdline::malformed::duplicate_long_name()'
-# (typographic quotes in a UTF-8 locale); clang: non-constexpr function
-# 'duplicate_long_name' cannot be used in a constant expression.
-if(NOT output MATCHES "non-[^ ]*constexpr[^ ]* function [^\n]*${PROBLEM}")
+# g++: in 'constexpr' expansion of 'cmdline::malformed::duplicate_long_name(...)'
+# (typographic quotes in a UTF-8 locale); clang: in call to
+# 'duplicate_long_name(&"stop"[0], &"any"[0])'.
+if(NOT output MATCHES "(expansion of|in call to) [^\n]*${PROBLEM}\\(")
   message(FATAL_ERROR "${TARGET} failed without naming ${PROBLEM}:\n${output}")
+endif()
+if(DEFINED MENTION AND NOT output MATCHES "${MENTION}")
+  message(FATAL_ERROR "${TARGET} failed without naming ${MENTION}:\n${output}")
 endif()

@@ -106,6 +106,11 @@ else()
 endif()
 compile_check_test(checked_tree.compile_malformed SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline
   DEFINE IVREL_BROKEN_TREE ERROR "a malformed command tree" MENTION "${names_at_fault}")
+# Passed straight to `parse` (as in a static_assert), the tree fails in the function of the kind's name, on
+# texts both compilers quote: g++ "'(((const char*)"stop") < ((const char*)"any"))' is not a constant
+# expression", clang "in call to 'duplicate_long_name(&"stop"[0], &"any"[0])'".
+compile_check_test(checked_tree.compile_malformed_parse SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline
+  DEFINE "IVREL_BROKEN_TREE;IVREL_BROKEN_PARSE" PROBLEM duplicate_long_name MENTION [=["stop".*"any"]=])
 compile_check_test(checked_tree.compile_unchecked SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline
   DEFINE IVREL_UNCHECKED ERROR "(is not a constant expression|not a constant expression)" MENTION parses_any)
 compile_check_test(checked_tree.compile_accepted SOURCE checked_tree_compile.cpp LIBRARY ivrel::cmdline)

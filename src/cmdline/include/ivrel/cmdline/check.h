@@ -12,9 +12,12 @@
 //   static_assert(cmdline::is_well_formed(kStop));
 //
 // In constant evaluation a malformed tree gives no `false` but an error naming
-// the first problem's kind: the evaluation reaches a function of that name that
-// is not constexpr, and g++ and clang both name it ("call to non-'constexpr'
-// function 'void cmdline::malformed::duplicate_long_name()'"). At run time
+// the first problem's kind, its command and its argument: the evaluation fails
+// in a function of the kind's name, on texts both compilers quote (g++: "in
+// 'constexpr' expansion of 'cmdline::malformed::duplicate_long_name(...)'" and
+// "'(((const char*)"stop") < ((const char*)"any"))' is not a constant
+// expression"; clang: "in call to 'duplicate_long_name(&"stop"[0],
+// &"any"[0])'"). At run time
 // `check` lists every problem and `describe` words one:
 //
 //   for (const auto& problem : cmdline::check(kStop)) {
@@ -168,10 +171,18 @@ struct DefinitionProblem : Problem {
 
 namespace malformed {
 
-// Not constexpr: a constant evaluation that reaches one fails, and the
-// compiler's message names the kind.
-#define IVREL_CMDLINE_FAILURE(kind) \
-  inline void kind() noexcept {}
+// Not constexpr: a constant evaluation that reaches it fails.
+inline void stop() noexcept {}
+
+// One a kind, reached in a constant evaluation only for a problem of that kind, which then fails while
+// the compiler shows the kind, the command and the argument at fault. Ordering two unrelated texts is
+// no constant expression, and both compilers quote them: g++ "'(((const char*)"stop") < ((const
+// char*)"any"))' is not a constant expression", clang "in call to 'duplicate_long_name(&"stop"[0],
+// &"any"[0])'". Texts that happen to be one array fail on `stop`.
+#define IVREL_CMDLINE_FAILURE(kind)                                               \
+  constexpr void kind(const char* command, const char* subject) noexcept {       \
+    if (command < subject || command >= subject) stop();                          \
+  }
 IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_FAILURE)
 #undef IVREL_CMDLINE_FAILURE
 
@@ -179,12 +190,11 @@ IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_FAILURE)
 
 namespace detail {
 
-// `argument` only names the argument at fault in the compiler's notes on this call (clang prints its value).
-constexpr void fail_constant_evaluation(ProblemKind kind, [[maybe_unused]] std::string_view argument) noexcept {
+constexpr void fail_constant_evaluation(ProblemKind kind, std::string_view command, std::string_view subject) noexcept {
   switch (kind) {
 #define IVREL_CMDLINE_FAIL(name) \
   case ProblemKind::name:        \
-    return malformed::name();
+    return malformed::name(command.data(), subject.data());
     IVREL_CMDLINE_PROBLEM_KINDS(IVREL_CMDLINE_FAIL)
 #undef IVREL_CMDLINE_FAIL
   }
@@ -480,8 +490,10 @@ constexpr void for_each_problem(const Command& root, Visit&& visit) {
 /// problem is a compile error naming its kind rather than `false`.
 [[nodiscard]] constexpr bool is_well_formed(const Command& root) {
   bool well_formed = true;
-  for_each_problem(root, [&](const CommandPath&, const Problem& problem) {
-    if (std::is_constant_evaluated()) detail::fail_constant_evaluation(problem.kind, problem.subject);
+  for_each_problem(root, [&](const CommandPath& where, const Problem& problem) {
+    if (std::is_constant_evaluated()) {
+      detail::fail_constant_evaluation(problem.kind, where.command().name, problem.subject);
+    }
     well_formed = false;
   });
   return well_formed;
