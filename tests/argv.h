@@ -5,17 +5,21 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace testing_argv {
 
 struct Argv {
-  static constexpr std::size_t capacity = 12;  // a longer vector fails to compile
+  static constexpr std::size_t capacity = 16;
   std::array<std::string_view, capacity> words{};
   std::size_t size = 0;
 
+  // A longer vector fails to compile in a constant table, and throws elsewhere, rather than writing past
+  // the words.
   constexpr Argv(std::initializer_list<std::string_view> list) {
+    if (list.size() > capacity) throw std::length_error("an argument vector longer than Argv holds");
     for (const std::string_view word : list) words[size++] = word;
   }
 

@@ -24,6 +24,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/globals_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
     ${definition_example}
   LIBRARIES ivrel::cmdline)
 target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})

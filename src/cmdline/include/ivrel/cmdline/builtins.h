@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 #include <span>
+#include <type_traits>
 
 #include "ivrel/cmdline/definition.h"
 
@@ -34,9 +35,18 @@ inline constexpr Command help_command{
     .args = help_command_args,
 };
 
+/// Whether `command` is the built-in `help` subcommand. In a constant evaluation it is told by its
+/// contents: g++ with sanitizers cannot compare the address of a tree held in a template's constant (a
+/// tree made from records) with the built-in's, and no declared command may be named `help`.
+[[nodiscard]] constexpr bool is_help_command(const Command& command) noexcept {
+  if (!std::is_constant_evaluated()) return &command == &help_command;
+  return command.name == help_command.name && command.about == help_command.about &&
+         command.args.size() == 1 && command.args[0] == help_command_args[0] && command.subcommands.empty();
+}
+
 /// The built-in arguments of `command`. The `help` subcommand has none: every word after it names a command.
 [[nodiscard]] constexpr std::span<const Arg> builtin_arguments(const Command& command) noexcept {
-  if (&command == &help_command) return {};
+  if (is_help_command(command)) return {};
   return std::span{builtin_args}.first(command.version.empty() ? 1 : 2);
 }
 

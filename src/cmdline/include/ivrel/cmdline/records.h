@@ -17,19 +17,46 @@
 //
 // A member holds what its handle reads (`fills`): the same type, or owned text
 // where the handle reads a view. A member the handle cannot fill does not
-// compile, and the message quotes the `field` that names the member.
+// compile, and the message quotes the `field` that names the member. A member
+// `subcommands` names holds the matched subcommand as one alternative of a
+// variant of records (a subcommand is then required), or of an optional one.
+//
+// The whole command line is then one record, and one call reads it:
+//
+//   struct Notes {
+//     std::variant<Add, List> command;
+//     static constexpr auto description() {
+//       return cmdline::describe({.name = "notes", .version = "1.0"},
+//                                cmdline::subcommands("command", &Notes::command));
+//     }
+//   };
+//
+//   int main(int argc, char** argv) {
+//     const cmdline::CommandLine line(argc, argv);
+//     const auto notes = cmdline::parse_record<Notes>(line);
+//     if (!notes) return cmdline::finish(notes.error());  // help, version or error (finish.h)
+//     ...
+//   }
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "ivrel/cmdline/check.h"
+#include "ivrel/cmdline/command_line.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/forms.h"
+#include "ivrel/cmdline/matches.h"
+#include "ivrel/cmdline/parse.h"
 
 namespace cmdline {
 
@@ -134,6 +161,208 @@ constexpr std::size_t field_count() {
   std::size_t count = 0;
   description_of<Record>.fields([&](const auto&) { return ++count != 0; });
   return count;
+}
+
+namespace detail {
+
+template <class F>
+inline constexpr bool is_arg_field = false;
+template <class Record, class R, class T>
+inline constexpr bool is_arg_field<ArgField<Record, R, T>> = true;
+
+template <class T>
+inline constexpr bool is_optional_member = false;
+template <class T>
+inline constexpr bool is_optional_member<std::optional<T>> = true;
+
+// The variant of records a subcommand member holds, whether it must hold one or may hold none.
+template <class T>
+struct Alternatives {
+  using type = T;
+  static constexpr bool required = true;
+};
+template <class T>
+struct Alternatives<std::optional<T>> {
+  using type = T;
+  static constexpr bool required = false;
+};
+
+template <class Record>
+constexpr std::size_t arg_count() {
+  std::size_t count = 0;
+  description_of<Record>.fields([&](const auto& f) {
+    count += is_arg_field<std::remove_cvref_t<decltype(f)>> ? 1 : 0;
+    return true;
+  });
+  return count;
+}
+
+template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
+struct SetTree;
+
+// A record's command: its described command, an argument for each field in order, and the subcommands
+// of its variant member, a subcommand required unless the member is optional.
+template <class Record>
+struct RecordTree {
+  static constexpr std::array<Arg, arg_count<Record>()> args = [] {
+    std::array<Arg, arg_count<Record>()> out{};
+    std::size_t i = 0;
+    description_of<Record>.fields([&](const auto& f) {
+      if constexpr (is_arg_field<std::remove_cvref_t<decltype(f)>>) out[i++] = f.form.arg();
+      return true;
+    });
+    return out;
+  }();
+
+  static constexpr Command command = [] {
+    Command out = description_of<Record>.command;
+    out.args = args;
+    description_of<Record>.fields([&](const auto& f) {
+      using Field = std::remove_cvref_t<decltype(f)>;
+      if constexpr (!is_arg_field<Field>) {
+        using Member = std::remove_cvref_t<decltype(std::declval<Record&>().*(f.member))>;
+        out.subcommands = SetTree<typename Alternatives<Member>::type>::commands;
+        out.subcommand_required = out.subcommand_required || Alternatives<Member>::required;
+      }
+      return true;
+    });
+    return out;
+  }();
+};
+
+// The commands of a variant of records, in the order of its alternatives.
+template <class Set, std::size_t... I>
+struct SetTree<Set, std::index_sequence<I...>> {
+  static constexpr std::array<Command, sizeof...(I)> commands = {RecordTree<std::variant_alternative_t<I, Set>>::command...};
+};
+
+// Each member type from what its handle reads: moved, or owned where the handle reads a view.
+template <class T, class R>
+void assign(T& out, R&& value) {
+  if constexpr (std::is_same_v<T, std::remove_cvref_t<R>>) {
+    out = std::forward<R>(value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    out.assign(value);
+  } else if constexpr (std::is_same_v<T, Path>) {
+    out.text.assign(value);
+  } else if constexpr (is_optional_member<T>) {
+    if (!value) {
+      out.reset();
+    } else {
+      assign(out.emplace(), std::move(*value));
+    }
+  } else {
+    out.clear();
+    out.reserve(value.size());
+    for (auto& item : value) assign(out.emplace_back(), std::move(item));
+  }
+}
+
+// A record read, and the matches of the last command matched below it, where global arguments given
+// anywhere on the command line are read.
+template <class Record>
+struct RecordRead {
+  Result<Record> record;
+  ArgMatches leaf;
+};
+
+template <class Record>
+RecordRead<Record> read(ArgMatches matches);
+
+template <class Set, std::size_t I>
+RecordRead<Set> read_alternative(ArgMatches matches) {
+  auto [record, leaf] = read<std::variant_alternative_t<I, Set>>(matches);
+  if (!record) return {std::move(record).error(), leaf};
+  return {Set(std::in_place_index<I>, std::move(record).value()), leaf};
+}
+
+// The alternative of `Set` that the matched subcommand is: by its place where the tree is the records'
+// own, else by name.
+template <class Set, std::size_t... I>
+RecordRead<Set> read_set(SubcommandMatch& sub, std::index_sequence<I...>) {
+  static constexpr std::string_view names[] = {description_of<std::variant_alternative_t<I, Set>>.command.name...};
+  static constexpr RecordRead<Set> (*readers[])(ArgMatches) = {&read_alternative<Set, I>...};
+  const auto& commands = SetTree<Set>::commands;
+  std::size_t index = sub.index;
+  if (index >= commands.size() || !sub.is(commands[index])) {
+    index = 0;
+    while (index < commands.size() && names[index] != sub.name) ++index;
+  }
+  if (index == commands.size()) {
+    return {ParseError(ErrorKind::invalid_subcommand, {.origin = ErrorOrigin::result, .value = sub.name}),
+            sub.matches};
+  }
+  return readers[index](sub.matches);
+}
+
+template <class Record>
+RecordRead<Record> read(ArgMatches matches) {
+  RecordRead<Record> out{Record{}, matches};
+  Record& record = out.record.value();
+  // The subcommand first, so that the global arguments are read where the last command matched sees them.
+  description_of<Record>.fields([&](const auto& f) {
+    using Field = std::remove_cvref_t<decltype(f)>;
+    if constexpr (!is_arg_field<Field>) {
+      using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
+      using Set = typename Alternatives<Member>::type;
+      auto sub = matches.take_subcommand();
+      if (!sub) {
+        if constexpr (Alternatives<Member>::required) {
+          out.record = ParseError(ErrorKind::missing_subcommand, {.origin = ErrorOrigin::result});
+        }
+        return false;
+      }
+      auto chosen = read_set<Set>(*sub, std::make_index_sequence<std::variant_size_v<Set>>{});
+      out.leaf = chosen.leaf;
+      if (!chosen.record) {
+        out.record = std::move(chosen.record).error();
+      } else {
+        record.*(f.member) = std::move(chosen.record).value();
+      }
+    }
+    return true;
+  });
+  if (!out.record) return out;
+  description_of<Record>.fields([&](const auto& f) {
+    if constexpr (is_arg_field<std::remove_cvref_t<decltype(f)>>) {
+      assign(record.*(f.member), (f.form.arg().global ? out.leaf : matches).get(f.form));
+    }
+    return true;
+  });
+  return out;
+}
+
+}  // namespace detail
+
+/// The command tree `Record` describes: its command, with an argument for each field in order and the
+/// subcommands of its variant member, each made from its own record in the variant's order.
+template <class Record>
+inline constexpr const Command& tree_of = detail::RecordTree<Record>::command;
+
+/// `Record` read from `matches`, the matches of its command: each member from its handle's value, a
+/// subcommand member from the subcommand matched. Fails only for matches of another tree.
+template <class Record>
+[[nodiscard]] Result<Record> read_record(ArgMatches matches) {
+  return std::move(detail::read<Record>(matches).record);
+}
+
+/// The command line read into `Root`, whose tree is checked where this is called; or the help, version
+/// or error to show instead, with its status (`finish`, finish.h, shows it). Members that view texts
+/// (`std::string_view`) view `line`'s, which must outlive them.
+template <class Root>
+[[nodiscard]] Result<Root> parse_record(const CommandLine& line) {
+  auto parsed = parse(checked<tree_of<Root>>, line);
+  if (!parsed) return std::move(parsed).error();
+  return read_record<Root>(parsed->root());
+}
+template <class Root>
+Result<Root> parse_record(const CommandLine&& line) = delete;
+/// The same for words and an environment in hand, which must outlive any member that views them.
+template <class Root>
+[[nodiscard]] Result<Root> parse_record(std::span<const std::string_view> args, const Environment& environment = {}) {
+  auto parsed = parse(checked<tree_of<Root>>, args, environment);
+  if (!parsed) return std::move(parsed).error();
+  return read_record<Root>(parsed->root());
 }
 
 }  // namespace cmdline
