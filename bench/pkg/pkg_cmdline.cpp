@@ -1,104 +1,148 @@
-// pkg, a package manager's command line, on ivrel::cmdline: the same program as pkg_cli11.cpp,
+// pkg, a package manager's command line, on ivrel::cmdline's records: the same program as pkg_cli11.cpp,
 // for bench/pkg_compile.sh to compare. The lines between the markers are the command line.
 #include <cstdint>
 #include <cstdio>
-#include <string_view>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include <ivrel/cmdline/command_line.h>
 #include <ivrel/cmdline/finish.h>
-#include <ivrel/cmdline/forms.h>
-#include <ivrel/cmdline/parse.h>
+#include <ivrel/cmdline/records.h>
 
 // command line: begin
-using cmdline::ValueType;
+using namespace cmdline;
 enum class Color { auto_, always, never };
 enum class Channel { stable, beta };
-constexpr cmdline::Choice kColors[] = {{"auto"}, {"always"}, {"never"}};
-constexpr cmdline::Choice kChannels[] = {{"stable"}, {"beta"}};
-
-constexpr auto kVerbose = cmdline::counted_flag("verbose").short_name('v').global().help("Says more, once for each");
-constexpr auto kColor = cmdline::option<Color>("color", "WHEN", kColors).default_value("auto").global();
-constexpr auto kRoot = cmdline::option<ValueType::path>("root", "PATH").env("PKG_ROOT").global();
-
-constexpr auto kNames = cmdline::positional_list("names", "NAME", 1).required();
-constexpr auto kJobs = cmdline::option<ValueType::i64>("jobs", "N").short_name('j').range(1, 64).default_value("4");
-constexpr auto kDryRun = cmdline::flag("dry-run").short_name('n');
-constexpr auto kPrefer = cmdline::option<Channel>("prefer", "CHANNEL", kChannels).default_value("stable");
-constexpr cmdline::Arg kInstallArgs[] = {kNames, kJobs, kDryRun, kPrefer};
-
+constexpr Choice kColors[] = {{"auto"}, {"always"}, {"never"}};
+constexpr Choice kChannels[] = {{"stable"}, {"beta"}};
 constexpr std::string_view kNotInteractive[] = {"interactive"};
-constexpr auto kPurge = cmdline::flag("purge");
-constexpr auto kYes = cmdline::flag("yes").short_name('y').conflicts_with(kNotInteractive);
-constexpr auto kInteractive = cmdline::flag("interactive").short_name('i');
-constexpr cmdline::Arg kRemoveArgs[] = {kNames, kPurge, kYes, kInteractive};
 
-constexpr auto kPattern = cmdline::positional("pattern", "PATTERN", 1).required();
-constexpr auto kLimit = cmdline::option<ValueType::u32>("limit", "N");
-constexpr auto kOffset = cmdline::option<ValueType::i64>("offset", "N");
-constexpr auto kMinScore = cmdline::option<ValueType::f64>("min-score", "SCORE");
-constexpr cmdline::Arg kSearchArgs[] = {kPattern, kLimit, kOffset, kMinScore};
-
-constexpr auto kKey = cmdline::positional("key", "KEY", 1).required();
-constexpr auto kValue = cmdline::positional("value", "VALUE", 2).required();
-constexpr cmdline::Arg kGetArgs[] = {kKey};
-constexpr cmdline::Arg kSetArgs[] = {kKey, kValue};
-constexpr cmdline::Command kConfigCommands[] = {
-    {.name = "get", .about = "Prints a setting", .args = kGetArgs},
-    {.name = "set", .about = "Changes a setting", .args = kSetArgs},
+struct Install {
+  std::vector<std::string> names;
+  std::int64_t jobs;
+  bool dry_run;
+  Channel prefer;
+  static constexpr auto description() {
+    return describe({.name = "install", .about = "Installs packages"},
+                    field(positional_list("names", "NAME", 1).required(), &Install::names),
+                    field(option<ValueType::i64>("jobs", "N").short_name('j').range(1, 64).default_value("4"),
+                          &Install::jobs),
+                    field(flag("dry-run").short_name('n'), &Install::dry_run),
+                    field(option<Channel>("prefer", "CHANNEL", kChannels).default_value("stable"), &Install::prefer));
+  }
 };
-
-constexpr auto kCommand = cmdline::positional("cmd", "CMD", 1).required();
-constexpr auto kArguments = cmdline::passed_on_list("args", "ARGS", 2);
-constexpr cmdline::Arg kExecArgs[] = {kCommand, kArguments};
-
-constexpr cmdline::Command kCommands[] = {
-    {.name = "install", .about = "Installs packages", .args = kInstallArgs},
-    {.name = "remove", .about = "Removes packages", .args = kRemoveArgs},
-    {.name = "search", .about = "Searches the packages", .args = kSearchArgs},
-    {.name = "config", .about = "Reads and changes settings", .subcommand_required = true,
-     .subcommands = kConfigCommands},
-    {.name = "exec", .about = "Runs a command in the root", .args = kExecArgs},
+struct Remove {
+  std::vector<std::string> names;
+  bool purge, yes, interactive;
+  static constexpr auto description() {
+    return describe({.name = "remove", .about = "Removes packages"},
+                    field(positional_list("names", "NAME", 1).required(), &Remove::names),
+                    field(flag("purge"), &Remove::purge),
+                    field(flag("yes").short_name('y').conflicts_with(kNotInteractive), &Remove::yes),
+                    field(flag("interactive").short_name('i'), &Remove::interactive));
+  }
 };
-constexpr cmdline::Arg kPkgArgs[] = {kVerbose, kColor, kRoot};
-constexpr cmdline::Command kPkg{.name = "pkg", .about = "Manages packages", .version = "1.0",
-                                .subcommand_required = true, .args = kPkgArgs, .subcommands = kCommands};
+struct Search {
+  std::string pattern;
+  std::optional<std::uint32_t> limit;
+  std::optional<std::int64_t> offset;
+  std::optional<double> min_score;
+  static constexpr auto description() {
+    return describe({.name = "search", .about = "Searches the packages"},
+                    field(positional("pattern", "PATTERN", 1).required(), &Search::pattern),
+                    field(option<ValueType::u32>("limit", "N"), &Search::limit),
+                    field(option<ValueType::i64>("offset", "N"), &Search::offset),
+                    field(option<ValueType::f64>("min-score", "SCORE"), &Search::min_score));
+  }
+};
+struct Get {
+  std::string key;
+  static constexpr auto description() {
+    return describe({.name = "get", .about = "Prints a setting"},
+                    field(positional("key", "KEY", 1).required(), &Get::key));
+  }
+};
+struct Set {
+  std::string key, value;
+  static constexpr auto description() {
+    return describe({.name = "set", .about = "Changes a setting"},
+                    field(positional("key", "KEY", 1).required(), &Set::key),
+                    field(positional("value", "VALUE", 2).required(), &Set::value));
+  }
+};
+struct Config {
+  std::variant<Get, Set> setting;
+  static constexpr auto description() {
+    return describe({.name = "config", .about = "Reads and changes settings"}, subcommands("setting", &Config::setting));
+  }
+};
+struct Exec {
+  std::string cmd;
+  std::vector<std::string> args;
+  static constexpr auto description() {
+    return describe({.name = "exec", .about = "Runs a command in the root"},
+                    field(positional("cmd", "CMD", 1).required(), &Exec::cmd),
+                    field(passed_on_list("args", "ARGS", 2), &Exec::args));
+  }
+};
+struct Pkg {
+  std::uint64_t verbose;
+  Color color;
+  std::optional<Path> root;
+  std::variant<Install, Remove, Search, Config, Exec> command;
+  static constexpr auto description() {
+    return describe({.name = "pkg", .about = "Manages packages", .version = "1.0"},
+                    field(counted_flag("verbose").short_name('v').global().help("Says more, once for each"), &Pkg::verbose),
+                    field(option<Color>("color", "WHEN", kColors).default_value("auto").global(), &Pkg::color),
+                    field(option<ValueType::path>("root", "PATH").env("PKG_ROOT").global(), &Pkg::root),
+                    subcommands("command", &Pkg::command));
+  }
+};
 // command line: end
 
 namespace {
 
-void print(std::string_view label, std::string_view text) {
-  std::printf(" %.*s=%.*s", static_cast<int>(label.size()), label.data(), static_cast<int>(text.size()), text.data());
+void print(const char* label, const std::string& text) { std::printf(" %s=%s", label, text.c_str()); }
+
+const char* name_of(const Pkg& pkg) {
+  constexpr const char* names[] = {"install", "remove", "search", "config", "exec"};
+  return names[pkg.command.index()];
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cmdline::CommandLine line(argc, argv);
-  auto parsed = cmdline::parse(kPkg, line);
-  if (!parsed) return cmdline::finish(parsed.error());
-  auto command = parsed->root().take_subcommand();
-  const cmdline::ArgMatches& matches = command->matches;
-  std::printf("%.*s verbose=%llu color=%d", static_cast<int>(command->name.size()), command->name.data(),
-              static_cast<unsigned long long>(matches.get(kVerbose)), static_cast<int>(matches.get(kColor)));
-  print("root", matches.get(kRoot).value_or("/"));
-  if (command->is(kCommands[0])) {
-    for (const std::string_view name : matches.get(kNames)) print("name", name);
-    std::printf(" jobs=%lld dry-run=%d prefer=%d", static_cast<long long>(matches.get(kJobs)),
-                matches.get(kDryRun), static_cast<int>(matches.get(kPrefer)));
-  } else if (command->is(kCommands[1])) {
-    for (const std::string_view name : matches.get(kNames)) print("name", name);
-    std::printf(" purge=%d yes=%d", matches.get(kPurge), matches.get(kYes));
-  } else if (command->is(kCommands[2])) {
-    print("pattern", matches.get(kPattern));
-    std::printf(" limit=%u offset=%lld min-score=%g", matches.get(kLimit).value_or(20),
-                static_cast<long long>(matches.get(kOffset).value_or(0)), matches.get(kMinScore).value_or(0.0));
-  } else if (command->is(kCommands[3])) {
-    auto setting = command->matches.take_subcommand();
-    print(setting->name, setting->matches.get(kKey));
-    if (setting->is(kConfigCommands[1])) print("value", setting->matches.get(kValue));
+  const CommandLine line(argc, argv);
+  const auto pkg = parse_record<Pkg>(line);
+  if (!pkg) return finish(pkg.error());
+  std::printf("%s verbose=%llu color=%d", name_of(pkg.value()), static_cast<unsigned long long>(pkg->verbose),
+              static_cast<int>(pkg->color));
+  print("root", pkg->root ? pkg->root->text : "/");
+  if (const auto* install = std::get_if<Install>(&pkg->command)) {
+    for (const std::string& name : install->names) print("name", name);
+    std::printf(" jobs=%lld dry-run=%d prefer=%d", static_cast<long long>(install->jobs), install->dry_run,
+                static_cast<int>(install->prefer));
+  } else if (const auto* remove = std::get_if<Remove>(&pkg->command)) {
+    for (const std::string& name : remove->names) print("name", name);
+    std::printf(" purge=%d yes=%d", remove->purge, remove->yes);
+  } else if (const auto* search = std::get_if<Search>(&pkg->command)) {
+    print("pattern", search->pattern);
+    std::printf(" limit=%u offset=%lld min-score=%g", search->limit.value_or(20),
+                static_cast<long long>(search->offset.value_or(0)), search->min_score.value_or(0.0));
+  } else if (const auto* config = std::get_if<Config>(&pkg->command)) {
+    if (const auto* get = std::get_if<Get>(&config->setting)) {
+      print("get", get->key);
+    } else {
+      const auto& set = std::get<Set>(config->setting);
+      print("set", set.key);
+      print("value", set.value);
+    }
   } else {
-    print("cmd", matches.get(kCommand));
-    for (const std::string_view word : matches.get(kArguments)) print("arg", word);
+    const auto& exec = std::get<Exec>(pkg->command);
+    print("cmd", exec.cmd);
+    for (const std::string& word : exec.args) print("arg", word);
   }
   std::printf("\n");
 }
