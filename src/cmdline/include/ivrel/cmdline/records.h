@@ -364,5 +364,7 @@ template <class Root>
   if (!parsed) return std::move(parsed).error();
   return read_record<Root>(parsed->root());
 }
+template <class Root>
+Result<Root> parse_record(std::span<const std::string_view> args, const Environment&& environment) = delete;
 
 }  // namespace cmdline
