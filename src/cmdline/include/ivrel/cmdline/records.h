@@ -315,10 +315,10 @@ RecordRead<Record> read(ArgMatches matches) {
       auto chosen = read_set<Set>(*sub, std::make_index_sequence<std::variant_size_v<Set>>{});
       out.leaf = chosen.leaf;
       if (!chosen.record) {
-        out.record = std::move(chosen.record).error();
-      } else {
-        record.*(f.member) = std::move(chosen.record).value();
+        out.record = std::move(chosen.record).error();  // `record` is gone with it
+        return false;
       }
+      record.*(f.member) = std::move(chosen.record).value();
     }
     return true;
   });
