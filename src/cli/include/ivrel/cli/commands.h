@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -553,4 +555,24 @@ using Commands =
 static_assert(std::variant_size_v<Commands> == 28);
 static_assert(std::variant_size_v<LiveCommands> == 15);
 
+namespace detail {
+
+template <class Record, class Set>
+inline constexpr bool is_alternative = false;
+template <class Record, class... Alternatives>
+inline constexpr bool is_alternative<Record, std::variant<Alternatives...>> =
+    (std::is_same_v<Record, Alternatives> || ...);
+
+// Named after the variant and holding every argument, it constrains nothing: the tree's described shape.
+template <class Record>
+inline constexpr cmdline::ArgGroup record_group[] = {{.id = variant_name<Record>, .members = cmdline::argument_ids<Record>}};
+
+}  // namespace detail
+
 }  // namespace cli
+
+/// Each command record with fields gathers its arguments in a group of its own; one without has none.
+template <class Record>
+  requires(cli::detail::is_alternative<Record, cli::Commands> || cli::detail::is_alternative<Record, cli::LiveCommands>) &&
+          (cmdline::field_count<Record>() != 0)
+inline constexpr std::span<const cmdline::ArgGroup> cmdline::record_groups<Record> = cli::detail::record_group<Record>;

@@ -163,6 +163,11 @@ constexpr std::size_t field_count() {
   return count;
 }
 
+/// Groups a record's command has beyond its description's: none, unless a program specializes this, as
+/// one that gathers each record's arguments in a group of its own does (`argument_ids`).
+template <class Record>
+inline constexpr std::span<const ArgGroup> record_groups{};
+
 namespace detail {
 
 template <class F>
@@ -200,8 +205,8 @@ constexpr std::size_t arg_count() {
 template <class Set, class = std::make_index_sequence<std::variant_size_v<Set>>>
 struct SetTree;
 
-// A record's command: its described command, an argument for each field in order, and the subcommands
-// of its variant member, a subcommand required unless the member is optional.
+// A record's command: its described command, an argument for each field in order, its groups, and the
+// subcommands of its variant member, a subcommand required unless the member is optional.
 template <class Record>
 struct RecordTree {
   static constexpr std::array<Arg, arg_count<Record>()> args = [] {
@@ -214,8 +219,15 @@ struct RecordTree {
     return out;
   }();
 
+  static constexpr std::array<std::string_view, args.size()> ids = [] {
+    std::array<std::string_view, args.size()> out{};
+    for (std::size_t i = 0; i < args.size(); ++i) out[i] = args[i].id;
+    return out;
+  }();
+
   static constexpr Command command = [] {
     Command out = description_of<Record>.command;
+    if (!record_groups<Record>.empty()) out.groups = record_groups<Record>;
     out.args = args;
     description_of<Record>.fields([&](const auto& f) {
       using Field = std::remove_cvref_t<decltype(f)>;
@@ -338,6 +350,15 @@ RecordRead<Record> read(ArgMatches matches) {
 /// subcommands of its variant member, each made from its own record in the variant's order.
 template <class Record>
 inline constexpr const Command& tree_of = detail::RecordTree<Record>::command;
+
+/// The commands of `Set`, a variant of records, in the order of its alternatives: the subcommands a
+/// member of that variant gives its command.
+template <class Set>
+inline constexpr std::span<const Command> commands_of = detail::SetTree<Set>::commands;
+
+/// The identifiers of `Record`'s arguments, in the order of its fields.
+template <class Record>
+inline constexpr std::span<const std::string_view> argument_ids = detail::RecordTree<Record>::ids;
 
 /// `Record` read from `matches`, the matches of its command: each member from its handle's value, a
 /// subcommand member from the subcommand matched. Fails only for matches of another tree.
