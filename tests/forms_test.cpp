@@ -333,4 +333,44 @@ TEST(Forms, OneHandleServesEveryCommandThatReadsItAlike) {
   }
 }
 
+constexpr auto kPorts = cmdline::repeated_option<ValueType::u32>("port", "N");
+constexpr cmdline::Arg kPortArgs[] = {kPorts};
+constexpr cmdline::Command kPorted{.name = "ported", .args = kPortArgs};
+
+// `take` asks less: the identifier and the type. What the handle's definition always holds may be
+// absent, and each value is handed out once.
+TEST(Forms, TakeReadsAnyArgumentOfTheIdentifierAndType) {
+  const struct {
+    Argv argv;
+    std::optional<std::uint32_t> jobs;
+    bool mismatch = false;
+  } cases[] = {
+      {{"pkg", "install", "-j", "3"}, 3},
+      {{"pkg", "build"}, 4},
+      {{"pkg", "fetch"}, std::nullopt},
+      {{"pkg", "clean"}, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    auto parsed = cmdline::parse(kPkg, c.argv.span());
+    ASSERT_TRUE(parsed) << parsed.error().render();
+    auto sub = parsed->root().take_subcommand();
+    ASSERT_TRUE(sub);
+    if (c.mismatch) {
+      EXPECT_THROW((void)sub->matches.take(kJobs), cmdline::AccessMismatch);
+      continue;
+    }
+    EXPECT_EQ(sub->matches.take(kJobs), c.jobs);
+    EXPECT_EQ(sub->matches.take(kJobs), std::nullopt);
+  }
+
+  const Argv ports{"tagged", "--port", "1", "--port", "2"};
+  auto parsed = cmdline::parse(kPorted, ports.span());
+  ASSERT_TRUE(parsed);
+  auto root = parsed->root();
+  const auto taken = root.take(kPorts);
+  EXPECT_EQ(std::vector<std::uint32_t>(taken.begin(), taken.end()), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_TRUE(root.take(kPorts).empty());
+}
+
 }  // namespace forms_test

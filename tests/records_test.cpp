@@ -192,10 +192,17 @@ TEST(Records, GiveWhatToShowInstead) {
   }
 }
 
-// Matches of another tree read by name, and a subcommand the record does not know is refused as a value.
-constexpr cmdline::Arg kOtherArgs[] = {cmdline::positional("key", "KEY", 1).required()};
-constexpr cmdline::Command kOtherCommands[] = {{.name = "get", .args = kOtherArgs}, {.name = "unset", .args = kOtherArgs}};
+// Matches of another tree are read by identifier and name; what the record needs and they lack is a
+// failure of the reading, the first member's deciding.
+constexpr cmdline::Arg kOtherKey[] = {cmdline::positional("key", "KEY", 1).required()};
+constexpr cmdline::Arg kOtherLoose[] = {cmdline::positional("key", "KEY", 1), cmdline::positional("value", "VALUE", 2)};
+constexpr cmdline::Arg kOtherKeyAsNumber[] = {cmdline::positional<ValueType::u64>("key", "KEY", 1)};
+constexpr cmdline::Command kOtherCommands[] = {{.name = "get", .args = kOtherKey},
+                                               {.name = "set", .args = kOtherLoose},
+                                               {.name = "unset", .args = kOtherKey}};
 constexpr cmdline::Command kOther{.name = "other", .subcommands = kOtherCommands};
+constexpr cmdline::Command kNumberedCommands[] = {{.name = "get", .args = kOtherKeyAsNumber}};
+constexpr cmdline::Command kNumbered{.name = "other", .subcommands = kNumberedCommands};
 struct Actions {
   std::optional<std::variant<ConfigGet, ConfigSet>> action;
   static constexpr auto description() {
@@ -210,13 +217,42 @@ TEST(Records, ReadMatchesOfAnotherTreeByName) {
   const auto action = cmdline::read_record<Actions>(parsed->root());
   ASSERT_TRUE(action) << action.error().render();
   EXPECT_EQ(std::get<ConfigGet>(*action->action).key, "k");
+  // Reading takes what it reads, as the `take_*` readers do.
+  const auto again = cmdline::read_record<Actions>(parsed->root());
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->action);
 
-  const Argv unset{"other", "unset", "k"};
-  auto unknown = cmdline::parse(kOther, unset.span());
-  ASSERT_TRUE(unknown);
-  const auto refused = cmdline::read_record<Actions>(unknown->root());
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind(), cmdline::ErrorKind::invalid_subcommand);
+  struct Case {
+    Argv argv;
+    cmdline::ErrorKind kind;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {{"other", "unset", "k"}, cmdline::ErrorKind::invalid_subcommand, "the subcommand 'unset' wasn't recognized"},
+      {{"other", "set"}, cmdline::ErrorKind::missing_required_argument,
+       "the following required argument was not provided: key"},
+      {{"other", "set", "k"}, cmdline::ErrorKind::missing_required_argument,
+       "the following required argument was not provided: value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(show(c.argv));
+    auto matched = cmdline::parse(kOther, c.argv.span());
+    ASSERT_TRUE(matched);
+    const auto refused = cmdline::read_record<Actions>(matched->root());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), c.kind);
+    EXPECT_EQ(refused.error().message(), c.message);
+  }
+  const auto missing = cmdline::read_subcommand<std::variant<ConfigGet, ConfigSet>>(parsed->root());
+  ASSERT_FALSE(missing);  // taken above
+  EXPECT_EQ(missing.error().kind(), cmdline::ErrorKind::missing_subcommand);
+}
+
+TEST(Records, ReadingAnIdentifierUnderAnotherTypeIsAFaultOfTheProgram) {
+  const Argv get{"other", "get", "5"};
+  auto parsed = cmdline::parse(kNumbered, get.span());
+  ASSERT_TRUE(parsed);
+  EXPECT_THROW((void)cmdline::read_record<Actions>(parsed->root()), cmdline::AccessMismatch);
 }
 
 }  // namespace records_test

@@ -1,8 +1,6 @@
 // The `ivrel` command tree, made at compile time from the records'
 // descriptions (commands.h): each command's arguments in field order, its
 // group, and its subcommands in the order of their variant.
-#include "definitions.h"
-
 #include "ivrel/cli/cli.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/records.h"
@@ -30,14 +28,5 @@ constexpr cmdline::CheckedTree checked_root = cmdline::checked<ivrel_command>;
 const cmdline::Command& root_command() noexcept { return ivrel_command; }
 
 const cmdline::CheckedTree& root_tree() noexcept { return checked_root; }
-
-template <>
-std::span<const cmdline::Command> definitions_of<Commands>() noexcept {
-  return cmdline::commands_of<Commands>;
-}
-template <>
-std::span<const cmdline::Command> definitions_of<LiveCommands>() noexcept {
-  return cmdline::commands_of<LiveCommands>;
-}
 
 }  // namespace cli

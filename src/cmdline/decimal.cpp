@@ -20,7 +20,7 @@ double detail::decimal_value(std::string_view text) noexcept {
 }
 
 std::optional<double> ArgMatches::take_f64(std::string_view id) {
-  if (const detail::HeldValue* value = take_first(typed(id, ValueType::f64, "take_f64"))) {
+  if (const detail::HeldValue* value = take_values(typed(id, ValueType::f64, "take_f64"), id).first) {
     return detail::decimal_value(value->text);
   }
   return std::nullopt;

@@ -54,21 +54,12 @@ ArgMatches::Defined ArgMatches::typed(std::string_view id, ValueType type, const
   return arg;
 }
 
-detail::HeldValue* ArgMatches::take_first(const Defined& arg) {
-  detail::HeldValue* found = nullptr;
-  // Every value under the identifier is taken, so that a second read sees nothing.
-  for (std::uint32_t i = arg.first_value; i < arg.end_value; ++i) {
-    auto& value = result_->values_[i];
-    if (value.arg != arg.slot || value.taken) continue;
-    value.taken = true;
-    if (!found) found = &value;
-  }
-  return found;
-}
-
 template <class T>
 std::optional<T> ArgMatches::take_as(std::string_view id, ValueType type, const char* access) {
-  if (const detail::HeldValue* value = take_first(typed(id, type, access))) return detail::read_one<T>(*value);
+  // Every value under the identifier is taken, so that a second read sees nothing.
+  if (const detail::HeldValue* value = take_values(typed(id, type, access), id).first) {
+    return detail::read_one<T>(*value);
+  }
   return std::nullopt;
 }
 
@@ -108,21 +99,31 @@ std::optional<std::size_t> ArgMatches::take_choice(std::string_view id) {
   return std::nullopt;
 }
 
-TextValues ArgMatches::take_texts(std::string_view id) {
-  const Defined arg = typed(id, ValueType::text, "take_texts");
-  const detail::HeldValue* first = nullptr;
-  const detail::HeldValue* last = nullptr;
-  std::size_t count = 0;
+detail::Held ArgMatches::take_values(const Defined& arg, std::string_view id) {
+  detail::HeldValue* first = nullptr;
+  detail::HeldValue* last = nullptr;
   for (std::uint32_t i = arg.first_value; i < arg.end_value; ++i) {
     auto& value = result_->values_[i];
     if (value.arg != arg.slot || value.taken) continue;
     value.taken = true;
     if (!first) first = &value;
     last = &value + 1;
-    ++count;
   }
-  if (count == 0) return {};
-  return {first, last, arg.slot, count};
+  return {first, last, arg.slot, id};
+}
+
+TextValues ArgMatches::take_texts(std::string_view id) {
+  return TextValues(take_values(typed(id, ValueType::text, "take_texts"), id));
+}
+
+detail::Held ArgMatches::take_all(const Arg& handle) {
+  const Defined arg = typed(handle.id, handle.value_type(), "take");
+  // A choice is read by its place, which means something only in the handle's own list.
+  if (arg.arg->choices.data() != handle.choices.data() || arg.arg->choices.size() != handle.choices.size()) {
+    mismatch(handle.id, "It was read through a handle whose possible values are not those of `" +
+                            std::string(command().name) + "`'s argument.");
+  }
+  return take_values(arg, handle.id);
 }
 
 detail::Held ArgMatches::held(const Arg& definition) const {

@@ -127,15 +127,16 @@ R read(const Held& held) {
 class ParseResult;
 class ArgMatches;
 
-/// The values held under one identifier, in command-line order.
-class TextValues {
+/// The values held under one identifier, in command-line order, each read as `T`.
+template <class T>
+class Values {
  public:
   class iterator {
    public:
-    using value_type = std::string_view;
+    using value_type = T;
     using difference_type = std::ptrdiff_t;
     iterator() = default;
-    std::string_view operator*() const noexcept { return cur_->text; }
+    T operator*() const noexcept { return detail::read_one<T>(*cur_); }
     iterator& operator++() noexcept {
       ++cur_;
       skip();
@@ -149,7 +150,7 @@ class TextValues {
     bool operator==(const iterator& other) const noexcept { return cur_ == other.cur_; }
 
    private:
-    friend class TextValues;
+    friend class Values;
     iterator(const detail::HeldValue* cur, const detail::HeldValue* end, std::uint16_t arg)
         : cur_(cur), end_(end), arg_(arg) {
       skip();
@@ -162,6 +163,8 @@ class TextValues {
     std::uint16_t arg_ = 0;
   };
 
+  Values() = default;
+
   [[nodiscard]] iterator begin() const noexcept { return {first_, last_, arg_}; }
   [[nodiscard]] iterator end() const noexcept { return {last_, last_, arg_}; }
   [[nodiscard]] std::size_t size() const noexcept { return count_; }
@@ -169,15 +172,37 @@ class TextValues {
 
  private:
   friend class ArgMatches;
-  TextValues() = default;
-  TextValues(const detail::HeldValue* first, const detail::HeldValue* last, std::uint16_t arg,
-             std::size_t count)
-      : first_(first), last_(last), arg_(arg), count_(count) {}
+  explicit Values(const detail::Held& held) : first_(held.first), last_(held.last), arg_(held.arg) {
+    held.for_each([&](const detail::HeldValue&) { ++count_; });
+    if (count_ == 0) first_ = last_ = nullptr;
+  }
   const detail::HeldValue* first_ = nullptr;
   const detail::HeldValue* last_ = nullptr;
   std::uint16_t arg_ = 0;
   std::size_t count_ = 0;
 };
+
+/// The texts held under one identifier.
+using TextValues = Values<std::string_view>;
+
+namespace detail {
+
+// What `ArgMatches::take` gives for a handle reading as `R`: a list as its values, anything else as
+// an optional, none when nothing is held.
+template <class R>
+struct Taken {
+  using type = std::optional<R>;
+};
+template <class T>
+struct Taken<std::optional<T>> {
+  using type = std::optional<T>;
+};
+template <class T>
+struct Taken<std::vector<T>> {
+  using type = Values<T>;
+};
+
+}  // namespace detail
 
 struct SubcommandMatch;
 
@@ -207,6 +232,22 @@ class ArgMatches {
   [[nodiscard]] std::optional<std::size_t> take_choice(std::string_view id);
   /// Every text held under `id`, in command-line order, taken out; empty when none.
   [[nodiscard]] TextValues take_texts(std::string_view id);
+
+  /// The value of `form`'s argument, taken out as the `take_*` readers take it, found by the form's
+  /// identifier and read under its type: a handle reads the argument of that identifier in any tree
+  /// that gives it that type. A list comes as its values, anything else as an optional, none when
+  /// nothing is held (even where the form's own definition would always hold one).
+  template <class R>
+  [[nodiscard]] typename detail::Taken<R>::type take(const TypedArg<R>& form) {
+    const detail::Held held = take_all(form.arg());
+    if constexpr (detail::is_vector<R>) {
+      return Values<typename R::value_type>(held);
+    } else if constexpr (detail::is_optional<R>) {
+      return detail::read<R>(held);
+    } else {
+      return detail::read<std::optional<R>>(held);
+    }
+  }
 
   /// The value of `form`'s argument, as its form (forms.h) gives it. It reads what matching
   /// found, whatever `take_*` took, and takes nothing: every call gives the same. Throws
@@ -259,7 +300,10 @@ class ArgMatches {
   /// The argument `id` as this command reads it; an undefined one is an access mismatch.
   Defined defined(std::string_view id) const;
   Defined typed(std::string_view id, ValueType type, const char* access) const;
-  detail::HeldValue* take_first(const Defined& arg);
+  /// The values of the argument `handle` reads, by its identifier and under its type, each taken.
+  detail::Held take_all(const Arg& handle);
+  /// Every value of `arg` not yet taken, taken; the first is the one a single reader gives.
+  detail::Held take_values(const Defined& arg, std::string_view id);
   /// The first value under `id`, taken out, read as `T` as `get` reads it.
   template <class T>
   std::optional<T> take_as(std::string_view id, ValueType type, const char* access);

@@ -94,6 +94,7 @@ inline constexpr bool fills<std::vector<std::string_view>, std::vector<T>> = fil
 /// A member filled by an argument: the handle defining the argument, whose id names the member.
 template <class Record, class R, class T>
 struct ArgField {
+  using read_type = R;
   TypedArg<R> form;
   T Record::*member;
 
@@ -266,8 +267,13 @@ void assign(T& out, R&& value) {
   } else {
     out.clear();
     out.reserve(value.size());
-    for (auto& item : value) assign(out.emplace_back(), std::move(item));
+    for (auto item : value) assign(out.emplace_back(), std::move(item));
   }
+}
+
+// Failures of reading come from the matches, not from what was typed, and are worded so.
+inline ParseError missing_in_result(ErrorKind kind, std::string_view value = {}) {
+  return ParseError(kind, {.origin = ErrorOrigin::result, .value = value});
 }
 
 // A record read, and the matches of the last command matched below it, where global arguments given
@@ -301,8 +307,7 @@ RecordRead<Set> read_set(SubcommandMatch& sub, std::index_sequence<I...>) {
     while (index < commands.size() && names[index] != sub.name) ++index;
   }
   if (index == commands.size()) {
-    return {ParseError(ErrorKind::invalid_subcommand, {.origin = ErrorOrigin::result, .value = sub.name}),
-            sub.matches};
+    return {missing_in_result(ErrorKind::invalid_subcommand, sub.name), sub.matches};
   }
   return readers[index](sub.matches);
 }
@@ -320,7 +325,7 @@ RecordRead<Record> read(ArgMatches matches) {
       auto sub = matches.take_subcommand();
       if (!sub) {
         if constexpr (Alternatives<Member>::required) {
-          out.record = ParseError(ErrorKind::missing_subcommand, {.origin = ErrorOrigin::result});
+          out.record = missing_in_result(ErrorKind::missing_subcommand);
         }
         return false;
       }
@@ -336,8 +341,20 @@ RecordRead<Record> read(ArgMatches matches) {
   });
   if (!out.record) return out;
   description_of<Record>.fields([&](const auto& f) {
-    if constexpr (is_arg_field<std::remove_cvref_t<decltype(f)>>) {
-      assign(record.*(f.member), (f.form.arg().global ? out.leaf : matches).get(f.form));
+    using Field = std::remove_cvref_t<decltype(f)>;
+    if constexpr (is_arg_field<Field>) {
+      using R = typename Field::read_type;
+      auto taken = (f.form.arg().global ? out.leaf : matches).take(f.form);
+      if constexpr (!is_optional_member<R> && !is_vector<R>) {
+        // Matches of another tree may hold nothing where the record's own tree always holds a value.
+        if (!taken) {
+          out.record = missing_in_result(ErrorKind::missing_required_argument, f.form.arg().id);
+          return false;
+        }
+        assign(record.*(f.member), std::move(*taken));
+      } else {
+        assign(record.*(f.member), std::move(taken));
+      }
     }
     return true;
   });
@@ -361,10 +378,23 @@ template <class Record>
 inline constexpr std::span<const std::string_view> argument_ids = detail::RecordTree<Record>::ids;
 
 /// `Record` read from `matches`, the matches of its command: each member from its handle's value, a
-/// subcommand member from the subcommand matched. Fails only for matches of another tree.
+/// subcommand member from the subcommand matched, each taken out as `ArgMatches::take` takes it. Matches
+/// of another tree are read by identifier and subcommand name; there a member that nothing fills fails
+/// as a missing argument or subcommand, a subcommand the record does not know as an invalid one, and the
+/// first failing member decides. Reading an identifier the tree lacks or types otherwise throws
+/// AccessMismatch.
 template <class Record>
 [[nodiscard]] Result<Record> read_record(ArgMatches matches) {
   return std::move(detail::read<Record>(matches).record);
+}
+
+/// The subcommand matched under `parent`, read as the alternative of `Set`, a variant of records, that
+/// it is; failing as `read_record` fails, and when no subcommand was matched.
+template <class Set>
+[[nodiscard]] Result<Set> read_subcommand(ArgMatches parent) {
+  auto sub = parent.take_subcommand();
+  if (!sub) return detail::missing_in_result(ErrorKind::missing_subcommand);
+  return std::move(detail::read_set<Set>(*sub, std::make_index_sequence<std::variant_size_v<Set>>{}).record);
 }
 
 /// The command line read into `Root`, whose tree is checked where this is called; or the help, version
