@@ -3,91 +3,93 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <variant>
 #include <vector>
 
-#include <ivrel/cmdline/check.h>
-#include <ivrel/cmdline/forms.h>
-#include <ivrel/cmdline/matches.h>
-#include <ivrel/cmdline/parse.h>
+#include <ivrel/cmdline/records.h>
 
 namespace notes {
 namespace {
 
-using cmdline::Command;
+using cmdline::field;
 using cmdline::ValueType;
 
-// Typed handles: each defines its argument and, in its type, what `get` gives back.
-constexpr auto kText = cmdline::positional_list("text", "TEXT", 1).required().help("The words of the note");
-constexpr auto kTag =
-    cmdline::repeated_option("tag", "TAG").short_name('t').help("Files the note under TAG; may be given again");
-constexpr auto kPin = cmdline::flag("pin").help("Keeps the note at the top of the list");
-constexpr auto kLimit = cmdline::option<ValueType::u32>("limit", "N").short_name('n').help("Shows at most N notes");
-constexpr auto kId =
-    cmdline::positional<ValueType::u64>("id", "ID", 1).required().help("The number `notes list` shows for the note");
-
-constexpr cmdline::Arg kAddArgs[] = {kText, kTag, kPin};
-constexpr cmdline::Arg kListArgs[] = {kLimit};
-constexpr cmdline::Arg kRmArgs[] = {kId};
-constexpr Command kCommands[] = {
-    {.name = "add", .about = "Adds a note", .args = kAddArgs},
-    {.name = "list", .about = "Lists the notes, pinned ones first", .args = kListArgs},
-    {.name = "rm", .about = "Removes a note", .args = kRmArgs},
+// One struct per command: it describes its command once, and for each member the typed handle that
+// defines the argument filling it. The tree and the reading both follow that description.
+struct Add {
+  std::vector<std::string> text;
+  std::vector<std::string> tags;
+  bool pin = false;
+  static constexpr auto description() {
+    return cmdline::describe(
+        {.name = "add", .about = "Adds a note"},
+        field(cmdline::positional_list("text", "TEXT", 1).required().help("The words of the note"), &Add::text),
+        field(cmdline::repeated_option("tag", "TAG").short_name('t').help("Files the note under TAG; may be given again"),
+              &Add::tags),
+        field(cmdline::flag("pin").help("Keeps the note at the top of the list"), &Add::pin));
+  }
 };
-constexpr Command kNotes{.name = "notes",
-                         .about = "Keeps short notes",
-                         .version = "0.1.0",
-                         .help_on_missing_input = true,
-                         .subcommand_required = true,
-                         .subcommands = kCommands};
-// A mistake in the tree, such as two options of one name, stops the build here.
-static_assert(cmdline::is_well_formed(kNotes));
-// The elements themselves, which a match is compared with.
-constexpr const Command& kAdd = kCommands[0];
-constexpr const Command& kList = kCommands[1];
 
-std::string joined(const std::vector<std::string_view>& words, char separator) {
+struct List {
+  std::optional<std::uint32_t> limit;
+  static constexpr auto description() {
+    return cmdline::describe(
+        {.name = "list", .about = "Lists the notes, pinned ones first"},
+        field(cmdline::option<ValueType::u32>("limit", "N").short_name('n').help("Shows at most N notes"), &List::limit));
+  }
+};
+
+struct Remove {
+  std::uint64_t id = 0;
+  static constexpr auto description() {
+    return cmdline::describe(
+        {.name = "rm", .about = "Removes a note"},
+        field(cmdline::positional<ValueType::u64>("id", "ID", 1).required().help("The number `notes list` shows for the note"),
+              &Remove::id));
+  }
+};
+
+struct Notes {
+  std::variant<Add, List, Remove> command;  // a variant: a subcommand is required
+  static constexpr auto description() {
+    return cmdline::describe(
+        {.name = "notes", .about = "Keeps short notes", .version = "0.1.0", .help_on_missing_input = true},
+        cmdline::subcommands("command", &Notes::command));
+  }
+};
+
+std::string joined(const std::vector<std::string>& words, char separator) {
   std::string out;
-  for (const std::string_view word : words) {
+  for (const std::string& word : words) {
     if (!out.empty()) out += separator;
     out += word;
   }
   return out;
 }
 
-std::string describe_add(const cmdline::ArgMatches& matches) {
-  return "add: text=\"" + joined(matches.get(kText), ' ') + "\" tags=[" + joined(matches.get(kTag), ',') +
-         "] pin=" + (matches.get(kPin) ? "true" : "false");
-}
-
-std::string describe_list(const cmdline::ArgMatches& matches) {
-  const std::optional<std::uint32_t> limit = matches.get(kLimit);
-  return "list: limit=" + (limit ? std::to_string(*limit) : std::string("none"));
-}
-
-std::string describe_rm(const cmdline::ArgMatches& matches) { return "rm: id=" + std::to_string(matches.get(kId)); }
+struct Describe {
+  std::string operator()(const Add& add) const {
+    return "add: text=\"" + joined(add.text, ' ') + "\" tags=[" + joined(add.tags, ',') +
+           "] pin=" + (add.pin ? "true" : "false");
+  }
+  std::string operator()(const List& list) const {
+    return "list: limit=" + (list.limit ? std::to_string(*list.limit) : std::string("none"));
+  }
+  std::string operator()(const Remove& remove) const { return "rm: id=" + std::to_string(remove.id); }
+};
 
 }  // namespace
 
-const cmdline::Command& command() noexcept { return kNotes; }
+const cmdline::Command& command() noexcept { return cmdline::tree_of<Notes>; }
 
 Outcome run(std::span<const std::string_view> args) {
-  auto parsed = cmdline::parse(kNotes, args);
-  if (!parsed) {
-    const cmdline::ParseError& error = parsed.error();
+  // A mistake in the records, such as two options of one name, stops the build here.
+  const auto notes = cmdline::parse_record<Notes>(args);
+  if (!notes) {
+    const cmdline::ParseError& error = notes.error();
     return {.status = error.exit_code(), .to_stderr = error.use_stderr(), .text = error.render()};
   }
-  // The tree requires a subcommand, so the parser never hands back a result without one.
-  auto sub = parsed->root().take_subcommand();
-  std::string line;
-  if (sub->is(kAdd)) {
-    line = describe_add(sub->matches);
-  } else if (sub->is(kList)) {
-    line = describe_list(sub->matches);
-  } else {
-    line = describe_rm(sub->matches);
-  }
-  return {.status = 0, .to_stderr = false, .text = line + '\n'};
+  return {.status = 0, .to_stderr = false, .text = std::visit(Describe{}, notes->command) + '\n'};
 }
 
 }  // namespace notes
