@@ -176,6 +176,53 @@ TEST(ValueKinds, EachKindRefusesWithItsReason) {
   }
 }
 
+// What a program may act on without reading the message: why, the argument (its possible values and
+// range), and where the value came from.
+constexpr auto kWidth = cmdline::option<ValueType::u32>("width", "COLS").range(20, 200).env("SEARCH_WIDTH");
+constexpr Arg kWideArgs[] = {kColor, kWidth};
+constexpr Command kWide{.name = "search", .args = kWideArgs};
+
+TEST(ValueKinds, ARefusalCarriesItsFacts) {
+  using cmdline::ConversionFault;
+  using cmdline::ValueSource;
+  const struct {
+    Argv argv;
+    std::vector<std::string> environment;
+    ConversionFault fault;
+    ValueSource source;
+    string_view value;
+  } cases[] = {
+      {{"search", "--color", "purple"}, {}, ConversionFault::not_a_choice, ValueSource::command_line, "purple"},
+      {{"search", "--width", "9"}, {}, ConversionFault::out_of_range, ValueSource::command_line, "9"},
+      {{"search"}, {"SEARCH_WIDTH=900"}, ConversionFault::out_of_range, ValueSource::environment, "900"},
+      {{"search"}, {"SEARCH_WIDTH=wide"}, ConversionFault::not_decimal, ValueSource::environment, "wide"},
+      {{"search"}, {"SEARCH_WIDTH=\xff"}, ConversionFault::not_utf8, ValueSource::environment, "\xff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(show(c.argv.span()));
+    const cmdline::Environment environment(c.environment);  // outlives the views the error is made from
+    auto parsed = cmdline::parse(kWide, c.argv.span(), environment);
+    ASSERT_FALSE(parsed);
+    const cmdline::ParseError& error = parsed.error();
+    EXPECT_EQ(error.kind(), cmdline::ErrorKind::invalid_value);
+    EXPECT_EQ(error.fault(), c.fault);
+    EXPECT_EQ(error.source(), c.source);
+    EXPECT_EQ(error.value(), c.value);
+    ASSERT_NE(error.argument(), nullptr);
+    EXPECT_EQ(error.argument()->id, c.fault == ConversionFault::not_a_choice ? "color" : "width");
+    // The message is worded from the facts, with the reason in it.
+    EXPECT_NE(error.message().find(error.reason()), std::string::npos) << error.message();
+  }
+  // A program's own refusal has a reason of its own and no fault.
+  const Argv argv{"search", "--width", "30"};
+  auto parsed = cmdline::parse(kWide, argv.span());
+  ASSERT_TRUE(parsed);
+  const cmdline::ParseError own = parsed->root().invalid(kWidth, "must be a multiple of 4");
+  EXPECT_EQ(own.fault(), ConversionFault::none);
+  EXPECT_EQ(own.reason(), "must be a multiple of 4");
+  EXPECT_EQ(own.source(), ValueSource::command_line);
+}
+
 TEST(ValueKinds, TheLowLevelReadersGiveEachKind) {
   const Argv argv{"search", "--offset", "-5", "-d", "9", "--min-score", "0.5", "--color", "never"};
   auto parsed = cmdline::parse(kSearch, argv.span());

@@ -82,7 +82,14 @@ void append_subcommand_list(std::string& out, const Command& command) {
 }
 
 // The wording of every failure kind, from its facts.
-std::string word(ErrorKind kind, const ErrorFacts& facts) {
+// Why a value was refused: the fault of its conversion, worded from the argument's type, possible values
+// or range, or the program's own reason.
+std::string reason_of(const ErrorFacts& facts) {
+  if (facts.fault == ConversionFault::none || facts.argument == nullptr) return std::string(facts.reason);
+  return internal::conversion_reason(facts.fault, *facts.argument, facts.value);
+}
+
+std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reason) {
   const bool typed = facts.origin == ErrorOrigin::input;
   std::string out;
   switch (kind) {
@@ -138,12 +145,12 @@ std::string word(ErrorKind kind, const ErrorFacts& facts) {
       text::append_quoted(out, facts.value);
       out += " for ";
       append_arg_quoted(out, facts.argument);
-      if (!facts.variable.empty()) {
+      if (facts.source == ValueSource::environment && facts.argument != nullptr) {
         out += " from the environment variable ";
-        text::append_quoted(out, facts.variable);
+        text::append_quoted(out, facts.argument->env);
       }
       out += ": ";
-      out += facts.reason;
+      out += reason;
       break;
     case ErrorKind::missing_value:
       out = "a value is required for ";
@@ -179,10 +186,13 @@ std::string word(ErrorKind kind, const ErrorFacts& facts) {
 
 ParseError::ParseError(ErrorKind kind, const ErrorFacts& facts)
     : kind_(kind),
-      message_(word(kind, facts)),
       value_(facts.value),
-      reason_(facts.reason),
-      argument_(facts.argument) {}
+      reason_(kind == ErrorKind::invalid_value ? reason_of(facts) : std::string()),
+      argument_(facts.argument),
+      fault_(facts.fault),
+      source_(facts.source) {
+  message_ = word(kind, facts, reason_);
+}
 
 namespace {
 

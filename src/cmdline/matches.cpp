@@ -180,11 +180,11 @@ ParseError ArgMatches::invalid_value(const Arg& definition, std::string_view rea
   const detail::HeldValue* value = held(definition).front();
   // The command's own definition, which outlives any handle.
   const Arg& arg = *defined(definition.id).arg;
-  const bool from_variable = value != nullptr && value->source == ValueSource::environment;
-  return attached(ParseError(ErrorKind::invalid_value, {.argument = &arg,
-                                                        .value = value != nullptr ? value->text : std::string_view(),
-                                                        .reason = reason,
-                                                        .variable = from_variable ? arg.env : std::string_view()}));
+  return attached(ParseError(ErrorKind::invalid_value,
+                             {.argument = &arg,
+                              .value = value != nullptr ? value->text : std::string_view(),
+                              .reason = reason,
+                              .source = value != nullptr ? value->source : ValueSource::command_line}));
 }
 
 std::string ParseResult::path(std::size_t level) const {

@@ -242,12 +242,10 @@ class Matcher {
     value.text = text;
     detail::Converted converted;
     if (const auto fault = detail::convert(arg, text, converted); fault != detail::ConversionFault::none) {
-      const std::string reason = internal::conversion_reason(fault, arg, text);
       // A value that is no choice may be a near miss of one, which the tip names.
       std::string subject = fault == detail::ConversionFault::not_a_choice ? std::string(text) : std::string();
-      const std::string_view variable = source == ValueSource::environment ? arg.env : std::string_view();
-      return fail_with(ErrorKind::invalid_value,
-                       {.argument = &arg, .value = text, .reason = reason, .variable = variable}, std::move(subject));
+      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .fault = fault, .source = source},
+                       std::move(subject));
     }
     switch (arg.value_type()) {
       case ValueType::text:
@@ -314,7 +312,10 @@ class Matcher {
       if (!value) continue;
       if (!text::is_valid_utf8(*value)) {
         return fail_with(ErrorKind::invalid_value,
-                         {.argument = &arg, .value = *value, .reason = "invalid UTF-8", .variable = arg.env});
+                         {.argument = &arg,
+                          .value = *value,
+                          .fault = ConversionFault::not_utf8,
+                          .source = ValueSource::environment});
       }
       if (!store(arg, *value, ValueSource::environment)) return false;
     }

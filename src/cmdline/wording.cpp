@@ -107,6 +107,7 @@ std::string conversion_reason(detail::ConversionFault fault, const Arg& arg, std
     case detail::ConversionFault::not_finite: return "the number is too large to hold";
     case detail::ConversionFault::not_a_choice: return "possible values are " + choice_list(arg);
     case detail::ConversionFault::out_of_range: return text::shown(text) + " is not in " + range_text(arg);
+    case detail::ConversionFault::not_utf8: return "invalid UTF-8";
   }
   return {};
 }

@@ -26,6 +26,7 @@ enum class ConversionFault : std::uint8_t {
   not_finite,    ///< a decimal number beyond what a double holds
   not_a_choice,  ///< none of the argument's choices
   out_of_range,  ///< a number outside the argument's range
+  not_utf8,      ///< a value from the environment that is not valid UTF-8; words typed are refused before
 };
 
 struct Converted {

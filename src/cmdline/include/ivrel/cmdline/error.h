@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ivrel/cmdline/conversion.h"
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/environment.h"
 #include "ivrel/cmdline/style.h"
@@ -59,6 +60,12 @@ struct Presentation {
   }
 }
 
+/// Why a value does not convert under its argument's type.
+using ConversionFault = detail::ConversionFault;
+
+/// Where a held value came from.
+enum class ValueSource : std::uint8_t { default_value, command_line, environment };
+
 /// Where a failure was found.
 enum class ErrorOrigin : std::uint8_t {
   input,   ///< in the words typed
@@ -75,9 +82,10 @@ struct ErrorFacts {
   const Command* command = nullptr;       ///< whose subcommands or group members are listed
   const ArgGroup* group = nullptr;        ///< a required group none of whose members was given
   std::string_view value{};   ///< the word or value typed; for a result, the name or identifier
-  std::string_view reason{};  ///< why the value does not convert
+  ConversionFault fault = ConversionFault::none;  ///< why the value does not convert under its type
+  std::string_view reason{};  ///< a program's own reason for refusing the value, without a fault
+  ValueSource source = ValueSource::command_line;  ///< where the value came from
   std::size_t position = 0;   ///< the index of the word that is not valid UTF-8
-  std::string_view variable{};  ///< the environment variable an invalid value came from
 };
 
 /// The command an error is attached to, for rendering its usage line.
@@ -105,8 +113,13 @@ class ParseError {
   [[nodiscard]] const std::string& message() const noexcept { return message_; }
   /// The word or value concerned, as typed; for a result, the name or identifier. Empty when none.
   [[nodiscard]] const std::string& value() const noexcept { return value_; }
-  /// Why the value does not convert; empty for other kinds.
+  /// Why the value was refused, as worded in the message; empty for other kinds.
   [[nodiscard]] const std::string& reason() const noexcept { return reason_; }
+  /// Why the value does not convert: its possible values (`argument()->choices`) or its range are the
+  /// argument's. `none` for other kinds and for a program's own refusal.
+  [[nodiscard]] ConversionFault fault() const noexcept { return fault_; }
+  /// Where the refused value came from: the command line, or the argument's environment variable.
+  [[nodiscard]] ValueSource source() const noexcept { return source_; }
   [[nodiscard]] const ErrorContext& context() const noexcept { return context_; }
 
   /// Attaches the command the error concerns (replacing any earlier one).
@@ -146,6 +159,8 @@ class ParseError {
   std::string value_;
   std::string reason_;
   const Arg* argument_ = nullptr;
+  ConversionFault fault_ = ConversionFault::none;
+  ValueSource source_ = ValueSource::command_line;
 };
 
 }  // namespace cmdline

@@ -29,9 +29,6 @@ class AccessMismatch : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
-/// Where a held value came from.
-enum class ValueSource : std::uint8_t { default_value, command_line, environment };
-
 namespace detail {
 
 struct HeldValue {
