@@ -1,8 +1,6 @@
 // Matching: a left-to-right state machine over the words, one command level
-// at a time. A level is validated (required arguments, groups) and given its
-// environment values and defaults when matching leaves it, for a subcommand or
-// at the end. A level's global arguments may still be given in a later one, so
-// what concerns them waits for the end.
+// at a time. Validation (validate.h) settles a level when matching leaves it,
+// for a subcommand or at the end.
 #include "ivrel/cmdline/parse.h"
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
+#include "internal/match_state.h"
+#include "internal/validate.h"
 #include "internal/wording.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/text/utf8.h"
@@ -22,7 +22,7 @@ class Matcher {
  public:
   Matcher(const Command& root, std::span<const std::string_view> args, const Environment& environment)
       : args_(args), environment_(environment) {
-    result_.program_ = program_name(args, root.name);
+    state_.result.program_ = program_name(args, root.name);
     enter(root);
   }
 
@@ -31,29 +31,33 @@ class Matcher {
       if (!step(i)) return fail();
     }
     if (!leave(/*descending=*/false) || !settle_globals()) return fail();
-    return std::move(result_);
+    return std::move(state_.result);
   }
 
  private:
-  const Command& command() const noexcept { return *result_.levels_.back().command; }
+  using Given = internal::Given;
+  using Part = internal::Validator::Part;
+
+  const Command& command() const noexcept { return *levels().back().command; }
+  using Levels = detail::SmallVector<detail::Level, 4>;
+  Levels& levels() noexcept { return state_.result.levels_; }
+  const Levels& levels() const noexcept { return state_.result.levels_; }
+  detail::SmallVector<detail::HeldValue, 24>& values() noexcept { return state_.result.values_; }
   std::span<const Arg> args() const noexcept { return command().args; }
 
-  // How an argument got its value so far.
-  enum Given : std::uint8_t { not_given, typed, from_environment };
-
   void enter(const Command& command) {
-    const auto first_arg = static_cast<std::uint16_t>(given_.size());
-    result_.levels_.push_back({.command = &command,
-                               .first_value = static_cast<std::uint32_t>(result_.values_.size()),
-                               .first_arg = first_arg});
-    given_.resize(first_arg + command.args.size());  // the new slots `not_given`
+    const auto first_arg = static_cast<std::uint16_t>(state_.given.size());
+    levels().push_back({.command = &command,
+                        .first_value = static_cast<std::uint32_t>(values().size()),
+                        .first_arg = first_arg});
+    state_.given.resize(first_arg + command.args.size());  // the new slots `not_given`
     next_position_ = 1;
     trailing_ = nullptr;
     passed_on_ = nullptr;
     for (const Arg& arg : command.args) {
       if (arg.passed_on && arg.is_positional()) passed_on_ = &arg;
     }
-    any_given_ = false;
+    state_.any_given = false;
   }
 
   // One word; may consume the next one as an option's value.
@@ -147,20 +151,21 @@ class Matcher {
   }
 
   bool flag(const Arg& arg) {
-    const auto index = slot_of(arg);
-    if (given_[index] && !arg.is_count()) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
-    any_given_ = true;
-    if (given_[index]) {
+    const auto index = state_.slot_of(arg);
+    const bool again = state_.given[index] != Given::not_given;
+    if (again && !arg.is_count()) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
+    state_.any_given = true;
+    if (again) {
       // A count holds one value, the number of times given so far; a global one's may be in an earlier level.
-      for (std::size_t v = 0; v < result_.values_.size(); ++v) {
-        if (result_.values_[v].arg == index) {
-          ++result_.values_[v].number;
+      for (detail::HeldValue& value : values()) {
+        if (value.arg == index) {
+          ++value.number;
           break;
         }
       }
       return true;
     }
-    given_[index] = typed;
+    state_.given[index] = Given::typed;
     detail::HeldValue value{};
     value.arg = index;
     if (arg.is_count()) {
@@ -168,13 +173,12 @@ class Matcher {
     } else {
       value.flag = true;
     }
-    result_.values_.push_back(value);
+    values().push_back(value);
     return true;
   }
 
   bool option(const Arg& arg, std::optional<std::string_view> inline_value, std::size_t& i) {
-    const auto index = slot_of(arg);
-    if (given_[index] && arg.action != Action::append) {
+    if (state_.given[state_.slot_of(arg)] != Given::not_given && arg.action != Action::append) {
       return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     }
     std::string_view value;
@@ -233,53 +237,18 @@ class Matcher {
     return store(*arg, word);
   }
 
-  bool store(const Arg& arg, std::string_view text,
-             ValueSource source = ValueSource::command_line) {
-    const auto index = slot_of(arg);
-    detail::HeldValue value{};
-    value.arg = index;
-    value.source = source;
-    value.text = text;
-    detail::Converted converted;
-    if (const auto fault = detail::convert(arg, text, converted); fault != detail::ConversionFault::none) {
-      // A value that is no choice may be a near miss of one, which the tip names.
-      std::string subject = fault == detail::ConversionFault::not_a_choice ? std::string(text) : std::string();
-      return fail_with(ErrorKind::invalid_value, {.argument = &arg, .value = text, .fault = fault, .source = source},
-                       std::move(subject));
-    }
-    switch (arg.value_type()) {
-      case ValueType::text:
-      case ValueType::path: break;
-      case ValueType::boolean: value.flag = converted.flag; break;
-      case ValueType::u64:
-      case ValueType::u32:
-      case ValueType::choice: value.number = converted.number; break;
-      case ValueType::i64:
-      case ValueType::i32: value.signed_number = converted.signed_number; break;
-      case ValueType::f64: break;  // read from its text when asked for
-    }
-    if (source == ValueSource::command_line) {
-      given_[index] = typed;
-      any_given_ = true;
-    } else if (source == ValueSource::environment) {
-      given_[index] = from_environment;
-    }
-    result_.values_.push_back(value);
-    return true;
+  bool store(const Arg& arg, std::string_view text) {
+    const ConversionFault fault = state_.hold(arg, text, ValueSource::command_line);
+    return fault == ConversionFault::none ||
+           set_error(internal::refused_value(arg, text, fault, ValueSource::command_line));
   }
 
-  // Which of a level's arguments a step of settling it concerns.
-  enum class Part : std::uint8_t { all, locals, globals };
-  static bool in(const Arg& arg, Part part) noexcept {
-    return part == Part::all || arg.global == (part == Part::globals);
-  }
-
-  // Validation, environment values and defaults of the current level, as matching leaves it. Going
-  // down to a subcommand, what concerns global arguments waits for the end (`settle_globals`).
+  // Validation of the current level as matching leaves it. Going down to a subcommand, what concerns
+  // global arguments waits for the end (`settle_globals`).
   bool leave(bool descending) {
     const Command& cmd = command();
     if (!descending) {
-      if (cmd.help_on_missing_input && !any_given_) {
+      if (cmd.help_on_missing_input && !state_.any_given) {
         return help(ErrorKind::display_help_on_missing_input, cmd, path(), ancestors());
       }
       if (cmd.subcommand_required) {
@@ -287,127 +256,24 @@ class Matcher {
         return fail_with(ErrorKind::missing_subcommand, {.command = &cmd, .value = shown});
       }
     }
-    if (!settle(result_.levels_.size() - 1, descending ? Part::locals : Part::all)) return false;
-    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    if (!settle(levels().size() - 1, descending ? Part::locals : Part::all)) return false;
+    levels().back().end_value = static_cast<std::uint32_t>(values().size());
     return true;
   }
 
   // The global arguments of the levels above the last, once no later word can give them. Their
   // values join the last level's, where readers of a global argument look too.
   bool settle_globals() {
-    for (std::size_t l = 0; l + 1 < result_.levels_.size(); ++l) {
-      if (internal::has_global_arguments(result_.levels_[l].command) && !settle(l, Part::globals)) return false;
+    for (std::size_t l = 0; l + 1 < levels().size(); ++l) {
+      if (internal::has_global_arguments(levels()[l].command) && !settle(l, Part::globals)) return false;
     }
-    result_.levels_.back().end_value = static_cast<std::uint32_t>(result_.values_.size());
+    levels().back().end_value = static_cast<std::uint32_t>(values().size());
     return true;
   }
 
   bool settle(std::size_t level, Part part) {
-    const Command& cmd = *result_.levels_[level].command;
-    const std::uint16_t first = result_.levels_[level].first_arg;
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      const Arg& arg = cmd.args[a];
-      if (!in(arg, part) || given_[first + a] != not_given || arg.env.empty()) continue;
-      const std::optional<std::string_view> value = environment_.find(arg.env);
-      if (!value) continue;
-      if (!text::is_valid_utf8(*value)) {
-        return fail_with(ErrorKind::invalid_value,
-                         {.argument = &arg,
-                          .value = *value,
-                          .fault = ConversionFault::not_utf8,
-                          .source = ValueSource::environment});
-      }
-      if (!store(arg, *value, ValueSource::environment)) return false;
-    }
-    detail::SmallVector<const Arg*, 8> missing;
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      if (in(cmd.args[a], part) && cmd.args[a].required && given_[first + a] == not_given) {
-        missing.push_back(&cmd.args[a]);
-      }
-    }
-    if (!missing.empty()) {
-      return fail_with(ErrorKind::missing_required_argument,
-                       {.missing = {missing.data(), missing.size()}});
-    }
-    // Relations and groups may involve global arguments, so a level that has some checks them at the end.
-    if (part != Part::locals || !internal::has_global_arguments(&cmd)) {
-      if (!check_relations(level)) return false;
-      for (const ArgGroup& group : cmd.groups) {
-        if (!check_group(level, group)) return false;
-      }
-    }
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      const Arg& arg = cmd.args[a];
-      if (!in(arg, part) || given_[first + a] != not_given || arg.is_request()) continue;
-      if (arg.is_flag() || arg.is_count()) {
-        detail::HeldValue value{};
-        value.arg = static_cast<std::uint16_t>(first + a);
-        value.source = ValueSource::default_value;
-        if (arg.is_count()) {
-          value.number = 0;
-        } else {
-          value.flag = false;
-        }
-        result_.values_.push_back(value);
-      } else if (arg.has_default && !store(arg, arg.default_value, ValueSource::default_value)) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // The argument of level `level` with `id` if it was given on the command line.
-  const Arg* given_argument(std::size_t level, std::string_view id) const noexcept {
-    const auto& at = result_.levels_[level];
-    for (std::size_t a = 0; a < at.command->args.size(); ++a) {
-      if (at.command->args[a].id == id && given_[at.first_arg + a] == typed) return &at.command->args[a];
-    }
-    return nullptr;
-  }
-
-  // conflicts_with and needs, between the arguments of a level given on the command line.
-  bool check_relations(std::size_t level) {
-    const Command& cmd = *result_.levels_[level].command;
-    const std::uint16_t first = result_.levels_[level].first_arg;
-    detail::SmallVector<const Arg*, 8> missing;
-    for (std::size_t a = 0; a < cmd.args.size(); ++a) {
-      const Arg& arg = cmd.args[a];
-      // Most arguments have no relations: those cost no look-up.
-      if ((arg.conflicts_with.empty() && arg.needs.empty()) || given_[first + a] != typed) continue;
-      for (const std::string_view id : arg.conflicts_with) {
-        if (const Arg* other = given_argument(level, id)) {
-          return fail_with(ErrorKind::argument_conflict, {.argument = &arg, .other = other});
-        }
-      }
-      for (const std::string_view id : arg.needs) {
-        if (given_argument(level, id)) continue;
-        for (const Arg& needed : cmd.args) {
-          const bool listed = std::find(missing.begin(), missing.end(), &needed) != missing.end();
-          if (needed.id == id && !listed) missing.push_back(&needed);
-        }
-      }
-    }
-    if (!missing.empty()) {
-      return fail_with(ErrorKind::missing_required_argument, {.missing = {missing.data(), missing.size()}});
-    }
-    return true;
-  }
-
-  bool check_group(std::size_t level, const ArgGroup& group) {
-    const Command& cmd = *result_.levels_[level].command;
-    const Arg* first = nullptr;
-    for (const std::string_view member : group.members) {
-      const Arg* given = given_argument(level, member);
-      if (!given) continue;
-      if (first && !group.multiple) {
-        return fail_with(ErrorKind::argument_conflict, {.argument = first, .other = given});
-      }
-      if (!first) first = given;
-    }
-    if (group.required && !first) {
-      return fail_with(ErrorKind::missing_required_argument, {.command = &cmd, .group = &group});
-    }
-    return true;
+    auto failure = internal::Validator(state_, environment_).settle(level, part);
+    return !failure || set_error(std::move(*failure));
   }
 
   bool help_subcommand(std::size_t from) {
@@ -435,7 +301,7 @@ class Matcher {
   // The commands above the current one, the root first.
   std::vector<const Command*> ancestors() const {
     std::vector<const Command*> out;
-    for (std::size_t l = 0; l + 1 < result_.levels_.size(); ++l) out.push_back(result_.levels_[l].command);
+    for (std::size_t l = 0; l + 1 < levels().size(); ++l) out.push_back(levels()[l].command);
     return out;
   }
 
@@ -469,8 +335,8 @@ class Matcher {
     for (const Arg& candidate : arguments(command())) {
       if (matches(candidate)) return &candidate;
     }
-    for (std::size_t l = result_.levels_.size() - 1; l-- > 0;) {
-      for (const Arg& candidate : result_.levels_[l].command->args) {
+    for (std::size_t l = levels().size() - 1; l-- > 0;) {
+      for (const Arg& candidate : levels()[l].command->args) {
         if (candidate.global && matches(candidate)) return &candidate;
       }
     }
@@ -494,32 +360,18 @@ class Matcher {
     return false;
   }
 
-  // The slot of a declared argument of a level on the path: the key of `given_` and of held values.
-  std::uint16_t slot_of(const Arg& arg) const noexcept {
-    for (std::size_t l = result_.levels_.size(); l-- > 0;) {
-      const auto& level = result_.levels_[l];
-      const std::span<const Arg> declared = level.command->args;
-      // std::less orders pointers into different arrays too, which the built-in < leaves unspecified.
-      const std::less<const Arg*> before;
-      if (!before(&arg, declared.data()) && before(&arg, declared.data() + declared.size())) {
-        return static_cast<std::uint16_t>(level.first_arg + (&arg - declared.data()));
-      }
-    }
-    return 0;  // unreachable: matching only finds declared arguments of the path
-  }
-
-  std::string path() const { return result_.path(result_.levels_.size() - 1); }
+  std::string path() const { return state_.result.path(levels().size() - 1); }
 
   bool fail_with(ErrorKind kind, const ErrorFacts& facts, std::string subject = {}) {
     return set_error(ParseError(kind, facts), std::move(subject));
   }
 
+  // `error` attached to the current command; a subject or value form given replaces the error's own.
   bool set_error(ParseError error, std::string subject = {}, std::string value_form = {}) {
-    error_ = std::move(error)
-                 .with_context(command(), path())
-                 .with_help_scope(ancestors())
-                 .with_subject(std::move(subject))
-                 .with_value_form(std::move(value_form));
+    // Each of these changes the error in place.
+    if (!subject.empty()) static_cast<void>(std::move(error).with_subject(std::move(subject)));
+    if (!value_form.empty()) static_cast<void>(std::move(error).with_value_form(std::move(value_form)));
+    error_ = std::move(error).with_context(command(), path()).with_help_scope(ancestors());
     return false;
   }
 
@@ -527,12 +379,10 @@ class Matcher {
 
   std::span<const std::string_view> args_;
   const Environment& environment_;
-  ParseResult result_;
-  detail::SmallVector<std::uint8_t, 32> given_;  // a `Given` per slot: every argument of the levels entered
+  internal::MatchState state_;
   std::uint16_t next_position_ = 1;
   const Arg* trailing_ = nullptr;  // the trailing list once it has started
   const Arg* passed_on_ = nullptr;  // the level's list that takes a command line to pass on
-  bool any_given_ = false;
   bool options_ended_ = false;
   std::optional<ParseError> error_;
 };

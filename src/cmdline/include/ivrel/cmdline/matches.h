@@ -23,6 +23,11 @@
 
 namespace cmdline {
 
+namespace internal {
+class MatchState;
+class Validator;
+}  // namespace internal
+
 /// Thrown when a value is read under a type or identifier its definition does not give.
 class AccessMismatch : public std::logic_error {
  public:
@@ -335,6 +340,8 @@ class ParseResult {
  private:
   friend class ArgMatches;
   friend class Matcher;
+  friend class internal::MatchState;
+  friend class internal::Validator;
   // The program name and command names down to `level`, e.g. "tool remote add".
   std::string path(std::size_t level) const;
 
