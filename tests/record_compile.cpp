@@ -14,20 +14,18 @@ namespace {
 struct Note {
   std::string title;
   std::optional<cli::Path> attachment;
-  static constexpr auto description() {
-    return cli::describe(
-        {.name = "note"},
+  static constexpr auto description = cli::describe(
+      {.name = "note"},
 #ifdef IVREL_OPTIONAL_INTO_TEXT
-        cli::field(cmdline::positional("title", "TITLE", 1), &Note::title),
+      cli::field(cmdline::positional("title", "TITLE", 1), &Note::title),
 #else
-        cli::field(cmdline::positional("title", "TITLE", 1).required(), &Note::title),
+      cli::field(cmdline::positional("title", "TITLE", 1).required(), &Note::title),
 #endif
 #ifdef IVREL_TEXT_INTO_PATH
-        cli::field(cmdline::option("attachment", "FILE"), &Note::attachment));
+      cli::field(cmdline::option("attachment", "FILE"), &Note::attachment));
 #else
-        cli::field(cmdline::option<cmdline::ValueType::path>("attachment", "FILE"), &Note::attachment));
+      cli::field(cmdline::option<cmdline::ValueType::path>("attachment", "FILE"), &Note::attachment));
 #endif
-  }
 };
 
 }  // namespace

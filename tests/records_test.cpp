@@ -34,42 +34,38 @@ struct Install {
   bool yes = false;
   Prefer prefer = Prefer::newest;
   std::optional<double> min_score;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "install", .about = "Installs packages"},
-        cmdline::field(cmdline::positional_list("names", "NAME", 1).required(), &Install::names),
-        cmdline::field(cmdline::option<ValueType::i64>("jobs", "N").short_name('j').range(-1, 64).default_value("1"),
-                       &Install::jobs),
-        cmdline::field(cmdline::flag("dry-run").conflicts_with(kDryRunConflicts), &Install::dry_run),
-        cmdline::field(cmdline::flag("yes").short_name('y'), &Install::yes),
-        cmdline::field(cmdline::option<Prefer>("prefer", "WHICH", kPrefers).default_value("stable"), &Install::prefer),
-        cmdline::field(cmdline::option<ValueType::f64>("min-score", "SCORE").range("0", "1"), &Install::min_score));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "install", .about = "Installs packages"},
+      cmdline::field(cmdline::positional_list("names", "NAME", 1).required(), &Install::names),
+      cmdline::field(
+          cmdline::option<ValueType::i64>("jobs", "N").short_name('j').range(-1, 64).default_value("1"),
+          &Install::jobs),
+      cmdline::field(cmdline::flag("dry-run").conflicts_with(kDryRunConflicts), &Install::dry_run),
+      cmdline::field(cmdline::flag("yes").short_name('y'), &Install::yes),
+      cmdline::field(cmdline::option<Prefer>("prefer", "WHICH", kPrefers).default_value("stable"), &Install::prefer),
+      cmdline::field(cmdline::option<ValueType::f64>("min-score", "SCORE").range("0", "1"), &Install::min_score));
 };
 
 struct ConfigGet {
   std::string_view key;  // a view of the command line, which outlives the record here
-  static constexpr auto description() {
-    return cmdline::describe({.name = "get"}, cmdline::field(cmdline::positional("key", "KEY", 1).required(), &ConfigGet::key));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "get"}, cmdline::field(cmdline::positional("key", "KEY", 1).required(), &ConfigGet::key));
 };
 struct ConfigSet {
   std::string key;
   std::string value;
-  static constexpr auto description() {
-    return cmdline::describe({.name = "set"},
-                             cmdline::field(cmdline::positional("key", "KEY", 1).required(), &ConfigSet::key),
-                             cmdline::field(cmdline::positional("value", "VALUE", 2).required(), &ConfigSet::value));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "set"},
+      cmdline::field(cmdline::positional("key", "KEY", 1).required(), &ConfigSet::key),
+      cmdline::field(cmdline::positional("value", "VALUE", 2).required(), &ConfigSet::value));
 };
 struct Config {
   std::optional<std::variant<ConfigGet, ConfigSet>> action;  // optional: `pkg config` alone lists
   std::optional<cmdline::Path> file;
-  static constexpr auto description() {
-    return cmdline::describe({.name = "config", .about = "Reads or writes settings"},
-                             cmdline::field(cmdline::option<ValueType::path>("file", "FILE"), &Config::file),
-                             cmdline::subcommands("action", &Config::action));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "config", .about = "Reads or writes settings"},
+      cmdline::field(cmdline::option<ValueType::path>("file", "FILE"), &Config::file),
+      cmdline::subcommands("action", &Config::action));
 };
 
 struct Exec {
@@ -77,15 +73,13 @@ struct Exec {
   std::vector<std::uint64_t> ports;
   std::string program;
   std::vector<std::string> args;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "exec"},
-        cmdline::field(cmdline::option<ValueType::u32>("timeout", "SECONDS").env("PKG_TIMEOUT").default_value("30"),
-                       &Exec::timeout),
-        cmdline::field(cmdline::repeated_option<ValueType::u64>("port", "PORT"), &Exec::ports),
-        cmdline::field(cmdline::positional("program", "PROGRAM", 1).required(), &Exec::program),
-        cmdline::field(cmdline::passed_on_list("args", "ARG", 2), &Exec::args));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "exec"},
+      cmdline::field(
+          cmdline::option<ValueType::u32>("timeout", "SECONDS").env("PKG_TIMEOUT").default_value("30"), &Exec::timeout),
+      cmdline::field(cmdline::repeated_option<ValueType::u64>("port", "PORT"), &Exec::ports),
+      cmdline::field(cmdline::positional("program", "PROGRAM", 1).required(), &Exec::program),
+      cmdline::field(cmdline::passed_on_list("args", "ARG", 2), &Exec::args));
 };
 
 struct Pkg {
@@ -93,14 +87,12 @@ struct Pkg {
   Color color = Color::auto_;
   std::optional<std::string> root;
   std::variant<Install, Config, Exec> command;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "pkg", .about = "Manages packages", .version = "1.0"},
-        cmdline::field(cmdline::counted_flag("verbose").short_name('v').global(), &Pkg::verbose),
-        cmdline::field(cmdline::option<Color>("color", "WHEN", kColors).default_value("auto").global(), &Pkg::color),
-        cmdline::field(cmdline::option("root", "DIR").env("PKG_ROOT"), &Pkg::root),
-        cmdline::subcommands("command", &Pkg::command));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "pkg", .about = "Manages packages", .version = "1.0"},
+      cmdline::field(cmdline::counted_flag("verbose").short_name('v').global(), &Pkg::verbose),
+      cmdline::field(cmdline::option<Color>("color", "WHEN", kColors).default_value("auto").global(), &Pkg::color),
+      cmdline::field(cmdline::option("root", "DIR").env("PKG_ROOT"), &Pkg::root),
+      cmdline::subcommands("command", &Pkg::command));
 };
 
 TEST(Records, MakeTheTreeTheyDescribe) {
@@ -205,9 +197,8 @@ constexpr cmdline::Command kNumberedCommands[] = {{.name = "get", .args = kOther
 constexpr cmdline::Command kNumbered{.name = "other", .subcommands = kNumberedCommands};
 struct Actions {
   std::optional<std::variant<ConfigGet, ConfigSet>> action;
-  static constexpr auto description() {
-    return cmdline::describe({.name = "actions"}, cmdline::subcommands("action", &Actions::action));
-  }
+  static constexpr auto description =
+      cmdline::describe({.name = "actions"}, cmdline::subcommands("action", &Actions::action));
 };
 
 TEST(Records, ReadMatchesOfAnotherTreeByName) {

@@ -24,81 +24,71 @@ struct Install {
   std::int64_t jobs;
   bool dry_run;
   Channel prefer;
-  static constexpr auto description() {
-    return describe({.name = "install", .about = "Installs packages"},
-                    field(positional_list("names", "NAME", 1).required(), &Install::names),
-                    field(option<ValueType::i64>("jobs", "N").short_name('j').range(1, 64).default_value("4"),
-                          &Install::jobs),
-                    field(flag("dry-run").short_name('n'), &Install::dry_run),
-                    field(option<Channel>("prefer", "CHANNEL", kChannels).default_value("stable"), &Install::prefer));
-  }
+  static constexpr auto description = describe(
+      {.name = "install", .about = "Installs packages"},
+      field(positional_list("names", "NAME", 1).required(), &Install::names),
+      field(option<ValueType::i64>("jobs", "N").short_name('j').range(1, 64).default_value("4"), &Install::jobs),
+      field(flag("dry-run").short_name('n'), &Install::dry_run),
+      field(option<Channel>("prefer", "CHANNEL", kChannels).default_value("stable"), &Install::prefer));
 };
 struct Remove {
   std::vector<std::string> names;
   bool purge, yes, interactive;
-  static constexpr auto description() {
-    return describe({.name = "remove", .about = "Removes packages"},
-                    field(positional_list("names", "NAME", 1).required(), &Remove::names),
-                    field(flag("purge"), &Remove::purge),
-                    field(flag("yes").short_name('y').conflicts_with(kNotInteractive), &Remove::yes),
-                    field(flag("interactive").short_name('i'), &Remove::interactive));
-  }
+  static constexpr auto description = describe(
+      {.name = "remove", .about = "Removes packages"},
+      field(positional_list("names", "NAME", 1).required(), &Remove::names),
+      field(flag("purge"), &Remove::purge),
+      field(flag("yes").short_name('y').conflicts_with(kNotInteractive), &Remove::yes),
+      field(flag("interactive").short_name('i'), &Remove::interactive));
 };
 struct Search {
   std::string pattern;
   std::optional<std::uint32_t> limit;
   std::optional<std::int64_t> offset;
   std::optional<double> min_score;
-  static constexpr auto description() {
-    return describe({.name = "search", .about = "Searches the packages"},
-                    field(positional("pattern", "PATTERN", 1).required(), &Search::pattern),
-                    field(option<ValueType::u32>("limit", "N"), &Search::limit),
-                    field(option<ValueType::i64>("offset", "N"), &Search::offset),
-                    field(option<ValueType::f64>("min-score", "SCORE"), &Search::min_score));
-  }
+  static constexpr auto description = describe(
+      {.name = "search", .about = "Searches the packages"},
+      field(positional("pattern", "PATTERN", 1).required(), &Search::pattern),
+      field(option<ValueType::u32>("limit", "N"), &Search::limit),
+      field(option<ValueType::i64>("offset", "N"), &Search::offset),
+      field(option<ValueType::f64>("min-score", "SCORE"), &Search::min_score));
 };
 struct Get {
   std::string key;
-  static constexpr auto description() {
-    return describe({.name = "get", .about = "Prints a setting"},
-                    field(positional("key", "KEY", 1).required(), &Get::key));
-  }
+  static constexpr auto description =
+      describe({.name = "get", .about = "Prints a setting"}, field(positional("key", "KEY", 1).required(), &Get::key));
 };
 struct Set {
   std::string key, value;
-  static constexpr auto description() {
-    return describe({.name = "set", .about = "Changes a setting"},
-                    field(positional("key", "KEY", 1).required(), &Set::key),
-                    field(positional("value", "VALUE", 2).required(), &Set::value));
-  }
+  static constexpr auto description = describe(
+      {.name = "set", .about = "Changes a setting"},
+      field(positional("key", "KEY", 1).required(), &Set::key),
+      field(positional("value", "VALUE", 2).required(), &Set::value));
 };
 struct Config {
   std::variant<Get, Set> setting;
-  static constexpr auto description() {
-    return describe({.name = "config", .about = "Reads and changes settings"}, subcommands("setting", &Config::setting));
-  }
+  static constexpr auto description =
+      describe({.name = "config", .about = "Reads and changes settings"}, subcommands("setting", &Config::setting));
 };
 struct Exec {
   std::string cmd;
   std::vector<std::string> args;
-  static constexpr auto description() {
-    return describe({.name = "exec", .about = "Runs a command in the root"},
-                    field(positional("cmd", "CMD", 1).required(), &Exec::cmd),
-                    field(passed_on_list("args", "ARGS", 2), &Exec::args));
-  }
+  static constexpr auto description = describe(
+      {.name = "exec", .about = "Runs a command in the root"},
+      field(positional("cmd", "CMD", 1).required(), &Exec::cmd),
+      field(passed_on_list("args", "ARGS", 2), &Exec::args));
 };
 struct Pkg {
   std::uint64_t verbose;
   Color color;
   std::optional<Path> root;
   std::variant<Install, Remove, Search, Config, Exec> command;
-  static constexpr auto description() {
-    return describe({.name = "pkg", .about = "Manages packages", .version = "1.0"},
-                    field(counted_flag("verbose").short_name('v').global().help("Says more, once for each"), &Pkg::verbose),
-                    field(option<Color>("color", "WHEN", kColors).default_value("auto").global(), &Pkg::color),
-                    field(option<ValueType::path>("root", "PATH").env("PKG_ROOT").global(), &Pkg::root),
-                    subcommands("command", &Pkg::command));
-  }
+  static constexpr auto description = describe(
+      {.name = "pkg", .about = "Manages packages", .version = "1.0"},
+      field(counted_flag("verbose").short_name('v').global().help("Says more, once for each"), &Pkg::verbose),
+      field(option<Color>("color", "WHEN", kColors).default_value("auto").global(), &Pkg::color),
+      field(option<ValueType::path>("root", "PATH").env("PKG_ROOT").global(), &Pkg::root),
+      subcommands("command", &Pkg::command));
 };
 // command line: end
 

@@ -20,42 +20,38 @@ struct Add {
   std::vector<std::string> text;
   std::vector<std::string> tags;
   bool pin = false;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "add", .about = "Adds a note"},
-        field(cmdline::positional_list("text", "TEXT", 1).required().help("The words of the note"), &Add::text),
-        field(cmdline::repeated_option("tag", "TAG").short_name('t').help("Files the note under TAG; may be given again"),
-              &Add::tags),
-        field(cmdline::flag("pin").help("Keeps the note at the top of the list"), &Add::pin));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "add", .about = "Adds a note"},
+      field(cmdline::positional_list("text", "TEXT", 1).required().help("The words of the note"), &Add::text),
+      field(
+          cmdline::repeated_option("tag", "TAG").short_name('t').help("Files the note under TAG; may be given again"),
+          &Add::tags),
+      field(cmdline::flag("pin").help("Keeps the note at the top of the list"), &Add::pin));
 };
 
 struct List {
   std::optional<std::uint32_t> limit;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "list", .about = "Lists the notes, pinned ones first"},
-        field(cmdline::option<ValueType::u32>("limit", "N").short_name('n').help("Shows at most N notes"), &List::limit));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "list", .about = "Lists the notes, pinned ones first"},
+      field(cmdline::option<ValueType::u32>("limit", "N").short_name('n').help("Shows at most N notes"), &List::limit));
 };
 
 struct Remove {
   std::uint64_t id = 0;
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "rm", .about = "Removes a note"},
-        field(cmdline::positional<ValueType::u64>("id", "ID", 1).required().help("The number `notes list` shows for the note"),
-              &Remove::id));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "rm", .about = "Removes a note"},
+      field(
+          cmdline::positional<ValueType::u64>("id", "ID", 1)
+              .required()
+              .help("The number `notes list` shows for the note"),
+          &Remove::id));
 };
 
 struct Notes {
   std::variant<Add, List, Remove> command;  // a variant: a subcommand is required
-  static constexpr auto description() {
-    return cmdline::describe(
-        {.name = "notes", .about = "Keeps short notes", .version = "0.1.0", .help_on_missing_input = true},
-        cmdline::subcommands("command", &Notes::command));
-  }
+  static constexpr auto description = cmdline::describe(
+      {.name = "notes", .about = "Keeps short notes", .version = "0.1.0", .help_on_missing_input = true},
+      cmdline::subcommands("command", &Notes::command));
 };
 
 std::string joined(const std::vector<std::string>& words, char separator) {

@@ -7,12 +7,11 @@
 //     std::vector<std::string> text;
 //     std::optional<std::string> tag;
 //     bool pin = false;
-//     static constexpr auto description() {
-//       return cmdline::describe({.name = "add", .about = "Adds a note"},
-//                                cmdline::field(cmdline::positional_list("text", "TEXT", 1), &Add::text),
-//                                cmdline::field(cmdline::option("tag", "TAG"), &Add::tag),
-//                                cmdline::field(cmdline::flag("pin"), &Add::pin));
-//     }
+//     static constexpr auto description = cmdline::describe(
+//         {.name = "add", .about = "Adds a note"},
+//         cmdline::field(cmdline::positional_list("text", "TEXT", 1), &Add::text),
+//         cmdline::field(cmdline::option("tag", "TAG"), &Add::tag),
+//         cmdline::field(cmdline::flag("pin"), &Add::pin));
 //   };
 //
 // A member holds what its handle reads (`fills`): the same type, or owned text
@@ -25,10 +24,8 @@
 //
 //   struct Notes {
 //     std::variant<Add, List> command;
-//     static constexpr auto description() {
-//       return cmdline::describe({.name = "notes", .version = "1.0"},
-//                                cmdline::subcommands("command", &Notes::command));
-//     }
+//     static constexpr auto description =
+//         cmdline::describe({.name = "notes", .version = "1.0"}, cmdline::subcommands("command", &Notes::command));
 //   };
 //
 //   int main(int argc, char** argv) {
@@ -144,9 +141,10 @@ constexpr auto describe(const Command& command, F... fields) {
   return Description<decltype(visit_fields)>{command, visit_fields};
 }
 
-/// The description of `Record`, as constant data.
+/// The description of `Record`, as constant data: its static member `description`, made by `describe`
+/// where the record is declared.
 template <class Record>
-inline constexpr auto description_of = Record::description();
+inline constexpr auto description_of = Record::description;
 
 /// Calls `visit(name, value)` for each described field of `record`, in order, until a call
 /// returns false; returns whether every call returned true.
