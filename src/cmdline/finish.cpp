@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "ivrel/cmdline/style.h"
 #include "ivrel/platform/console.h"
@@ -23,13 +22,7 @@ const Styles& styles_for(platform::Stream stream) {
 
 int finish(const ParseError& error) {
   const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
-  std::error_code failure;
-  if (platform::write(stream, error.render(styles_for(stream)), failure)) return error.exit_code();
-  if (stream == platform::Stream::out) {
-    (void)platform::write(platform::Stream::err,
-                          "error: cannot write to standard output: " + failure.message() + "\n");
-  }
-  return kOutputFailed;
+  return platform::write_or_report(stream, error.render(styles_for(stream))) ? error.exit_code() : kOutputFailed;
 }
 
 }  // namespace cmdline

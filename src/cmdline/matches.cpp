@@ -126,15 +126,19 @@ detail::Held ArgMatches::take_all(const Arg& handle) {
   return take_values(arg, handle.id);
 }
 
-detail::Held ArgMatches::held(const Arg& definition) const {
-  const Defined arg = defined(definition.id);
+ArgMatches::Defined ArgMatches::alike(const Arg& handle) const {
+  const Defined arg = defined(handle.id);
   // A handle of another command with this id may read under another type.
-  if (!reads_alike(*arg.arg, definition)) {
-    mismatch(definition.id, "It was read through a handle whose type, form or possible values are not those of `" +
-                                std::string(command().name) + "`'s argument.");
+  if (!reads_alike(*arg.arg, handle)) {
+    mismatch(handle.id, "It was read through a handle whose type, form or possible values are not those of `" +
+                            std::string(command().name) + "`'s argument.");
   }
+  return arg;
+}
+
+detail::Held ArgMatches::held(const Defined& arg) const {
   const detail::HeldValue* values = result_->values_.data();
-  return {values + arg.first_value, values + arg.end_value, arg.slot, definition.id};
+  return {values + arg.first_value, values + arg.end_value, arg.slot, arg.arg->id};
 }
 
 std::optional<ValueSource> ArgMatches::source(std::string_view id) const {
@@ -173,15 +177,14 @@ ParseError ArgMatches::attached(ParseError error) const {
 }
 
 ParseError ArgMatches::invalid(std::string_view id, std::string_view reason) const {
-  return invalid_value(*defined(id).arg, reason);
+  return invalid_value(defined(id), reason);
 }
 
-ParseError ArgMatches::invalid_value(const Arg& definition, std::string_view reason) const {
-  const detail::HeldValue* value = held(definition).front();
+ParseError ArgMatches::invalid_value(const Defined& arg, std::string_view reason) const {
+  const detail::HeldValue* value = held(arg).front();
   // The command's own definition, which outlives any handle.
-  const Arg& arg = *defined(definition.id).arg;
   return attached(ParseError(ErrorKind::invalid_value,
-                             {.argument = &arg,
+                             {.argument = arg.arg,
                               .value = value != nullptr ? value->text : std::string_view(),
                               .reason = reason,
                               .source = value != nullptr ? value->source : ValueSource::command_line}));

@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "ivrel/cli/cli.h"
@@ -22,25 +21,15 @@ constexpr int kOutputFailed = 1;
 constexpr int kOutOfResources = 1;
 constexpr int kGrammarFault = 101;
 
-// Writes `text`; a failure to write standard output is said on standard error, where it can be.
-bool written(platform::Stream stream, std::string_view text) {
-  std::error_code error;
-  if (platform::write(stream, text, error)) return true;
-  if (stream == platform::Stream::out) {
-    (void)platform::write(platform::Stream::err, "error: cannot write to standard output: " + error.message() + "\n");
-  }
-  return false;
-}
-
 int run(std::span<const std::string_view> args) {
   const auto parsed = cli::parse_args(args);
   if (!parsed) return cmdline::finish(parsed.error());
   if (!parsed->command) {  // the grammar never yields this; say so rather than print nothing
-    return written(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
+    return platform::write_or_report(platform::Stream::err, "error: no command was given\n") ? 2 : kOutputFailed;
   }
   std::string line = cli::render(*parsed->command);
   line += '\n';
-  return written(platform::Stream::out, line) ? 0 : kOutputFailed;
+  return platform::write_or_report(platform::Stream::out, line) ? 0 : kOutputFailed;
 }
 
 }  // namespace

@@ -256,7 +256,7 @@ class ArgMatches {
   /// AccessMismatch when this command has no argument equal to the form's.
   template <class R>
   [[nodiscard]] R get(const TypedArg<R>& form) const {
-    return detail::read<R>(held(form.arg()));
+    return detail::read<R>(held(alike(form.arg())));
   }
 
   /// Where the value under `id` came from; none when nothing is held. Does not take it.
@@ -265,7 +265,7 @@ class ArgMatches {
   /// none. Like `get`, it sees what matching found, whatever `take_*` took.
   template <class R>
   [[nodiscard]] std::optional<ValueSource> source(const TypedArg<R>& form) const {
-    if (const detail::HeldValue* value = held(form.arg()).front()) return value->source;
+    if (const detail::HeldValue* value = held(alike(form.arg())).front()) return value->source;
     return std::nullopt;
   }
 
@@ -283,7 +283,7 @@ class ArgMatches {
   /// (kind `invalid_value`, status 2). Throws AccessMismatch as `get` does.
   template <class R>
   [[nodiscard]] ParseError invalid(const TypedArg<R>& form, std::string_view reason) const {
-    return invalid_value(form.arg(), reason);
+    return invalid_value(alike(form.arg()), reason);
   }
   /// The same for the argument `id`, as the `take_*` readers name it.
   [[nodiscard]] ParseError invalid(std::string_view id, std::string_view reason) const;
@@ -309,8 +309,11 @@ class ArgMatches {
   /// The first value under `id`, taken out, read as `T` as `get` reads it.
   template <class T>
   std::optional<T> take_as(std::string_view id, ValueType type, const char* access);
-  detail::Held held(const Arg& definition) const;
-  ParseError invalid_value(const Arg& definition, std::string_view reason) const;
+  /// The argument `handle` reads, which must read alike: the same id, type and shape of value.
+  Defined alike(const Arg& handle) const;
+  /// The values `arg` may hold, taken or not.
+  detail::Held held(const Defined& arg) const;
+  ParseError invalid_value(const Defined& arg, std::string_view reason) const;
   /// `error` with this command's usage line, and the commands above it whose globals it takes.
   ParseError attached(ParseError error) const;
 

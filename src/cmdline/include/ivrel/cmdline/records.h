@@ -338,6 +338,7 @@ RecordRead<Record> read(ArgMatches matches) {
     return true;
   });
   if (!out.record) return out;
+  std::string_view missing;  // the first member nothing fills, in matches of another tree
   description_of<Record>.fields([&](const auto& f) {
     using Field = std::remove_cvref_t<decltype(f)>;
     if constexpr (is_arg_field<Field>) {
@@ -346,7 +347,7 @@ RecordRead<Record> read(ArgMatches matches) {
       if constexpr (!is_optional_member<R> && !is_vector<R>) {
         // Matches of another tree may hold nothing where the record's own tree always holds a value.
         if (!taken) {
-          out.record = missing_in_result(ErrorKind::missing_required_argument, f.form.arg().id);
+          missing = f.form.arg().id;
           return false;
         }
         assign(record.*(f.member), std::move(*taken));
@@ -356,6 +357,7 @@ RecordRead<Record> read(ArgMatches matches) {
     }
     return true;
   });
+  if (!missing.empty()) out.record = missing_in_result(ErrorKind::missing_required_argument, missing);
   return out;
 }
 

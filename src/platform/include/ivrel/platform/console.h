@@ -40,6 +40,9 @@ enum class Stream { out, err };
 [[nodiscard]] bool write(Stream stream, std::string_view text);
 /// `write`, with the system's reason in `error` when it fails ("No space left on device").
 [[nodiscard]] bool write(Stream stream, std::string_view text, std::error_code& error);
+/// `write`, as a command-line program's last words: when standard output cannot be written, standard
+/// error says so ("error: cannot write to standard output: ..."), where it can.
+[[nodiscard]] bool write_or_report(Stream stream, std::string_view text);
 
 /// Whether `stream` is an interactive terminal (a console on Windows).
 [[nodiscard]] bool is_terminal(Stream stream);
