@@ -4,6 +4,9 @@
 # names and flags as data, escaped, so nothing depends on how a name looks.
 # Run after each build of the executable:
 #   cmake -D EXECUTABLE=... -D OUTPUT=... -D SETTINGS=... -P discover_checks.cmake
+# A script has no project to take its policies from: without them, CMake warns at every build about
+# conditions it reads two ways.
+cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 set(ENV{CHECKRUN_UNSTABLE_OPTIONS} 1)
 # A shard asked of the build's environment is not the listing's business.
@@ -35,7 +38,8 @@ if(count GREATER 0)
       continue()
     endif()
     string(JSON name GET "${events}" ${index} name)
-    string(JSON ignore GET "${events}" ${index} ignore)
+    # Not `ignore`, which a condition reads as CMake's false constant IGNORE.
+    string(JSON ignored GET "${events}" ${index} ignore)
     _checkrun_bracket("${checkrun_prefix}${name}" test)
     _checkrun_bracket("${name}" exact)
     set(command "")
@@ -57,7 +61,7 @@ if(count GREATER 0)
       endforeach()
       string(APPEND script "set_tests_properties(${test} PROPERTIES${properties})\n")
     endif()
-    if(ignore)
+    if(ignored)
       string(APPEND script "set_tests_properties(${test} PROPERTIES DISABLED TRUE)\n")
     endif()
     math(EXPR checks "${checks} + 1")
