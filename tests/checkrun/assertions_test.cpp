@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "author/check_failure.h"
+#include "author/expect_state.h"
 #include "ivrel/checkrun/assertions.h"
+#include "ivrel/checkrun/expect.h"
 
 namespace assertion_cases {
 
@@ -116,40 +118,96 @@ struct WhatIsNull : std::exception {
   [[nodiscard]] const char* what() const noexcept override { return nullptr; }
 };
 
+// The exception assertions in either form: the fatal one ends the check, the expectation records the same
+// message and lets the check go on.
+struct ThrowForms {
+  Expect* expect = nullptr;  // none: the fatal forms
+
+  template <class Exception, class Callable>
+  void throws(Callable&& callable, std::optional<std::string_view> containing = std::nullopt) {
+    if (expect == nullptr) {
+      check_throws<Exception>(callable, containing);
+    } else {
+      const bool held = expect->throws<Exception>(callable, containing);
+      EXPECT_EQ(held, expect->passed());
+    }
+  }
+  template <class Callable>
+  void no_throw(Callable&& callable) {
+    if (expect == nullptr) {
+      check_no_throw(callable);
+    } else {
+      const bool held = expect->no_throw(callable);
+      EXPECT_EQ(held, expect->passed());
+    }
+  }
+};
+
+// The message the expectation recorded, or "passed".
+std::string recorded_by(const std::function<void(ThrowForms&)>& assertion) {
+  Expect expect;
+  ThrowForms forms{&expect};
+  assertion(forms);
+  const auto& failures = expect.state().failures;
+  return failures.empty() ? "passed" : failures.front().message;
+}
+
 TEST(Assertions, ThrowsOfTheExpectedTypeAndText) {
   const auto throws_bad = [] { throw std::invalid_argument("bad width"); };
   const auto throws_null_what = [] { throw WhatIsNull{}; };
   struct Case {
     const char* description;
-    std::function<void()> assertion;
+    std::function<void(ThrowForms&)> assertion;
     std::string message;
   };
   const std::vector<Case> cases{
-      {"the type", [&] { check_throws<std::invalid_argument>(throws_bad); }, "passed"},
-      {"a base of it", [&] { check_throws<std::logic_error>(throws_bad); }, "passed"},
-      {"the type and a text it contains", [&] { check_throws<std::invalid_argument>(throws_bad, "width"); }, "passed"},
-      {"std::exception itself", [&] { check_throws<std::exception>(throws_bad); }, "passed"},
-      {"a text it lacks", [&] { check_throws<std::invalid_argument>(throws_bad, "height"); },
+      {"the type", [&](ThrowForms& f) { f.throws<std::invalid_argument>(throws_bad); }, "passed"},
+      {"a base of it", [&](ThrowForms& f) { f.throws<std::logic_error>(throws_bad); }, "passed"},
+      {"the type and a text it contains", [&](ThrowForms& f) { f.throws<std::invalid_argument>(throws_bad, "width"); },
+       "passed"},
+      {"std::exception itself", [&](ThrowForms& f) { f.throws<std::exception>(throws_bad); }, "passed"},
+      {"a text it lacks", [&](ThrowForms& f) { f.throws<std::invalid_argument>(throws_bad, "height"); },
        "the exception of type std::invalid_argument did not say what was expected\n message: \"bad width\"\n"
        "expected: \"height\""},
-      {"another type", [&] { check_throws<std::out_of_range>(throws_bad); },
+      {"another type", [&](ThrowForms& f) { f.throws<std::out_of_range>(throws_bad); },
        "expected an exception of type std::out_of_range, but another exception was thrown: std::invalid_argument: "
        "bad width"},
-      {"nothing thrown", [] { check_throws<std::runtime_error>([] {}); },
+      {"nothing thrown", [](ThrowForms& f) { f.throws<std::runtime_error>([] {}); },
        "expected an exception of type std::runtime_error, but nothing was thrown"},
-      {"no throw", [] { check_no_throw([] {}); }, "passed"},
-      {"a throw where none was expected", [&] { check_no_throw(throws_bad); },
+      {"no throw", [](ThrowForms& f) { f.no_throw([] {}); }, "passed"},
+      {"a throw where none was expected", [&](ThrowForms& f) { f.no_throw(throws_bad); },
        "expected no exception, but one was thrown: std::invalid_argument: bad width"},
-      {"another type without a what()", [&] { check_throws<std::out_of_range>(throws_null_what); },
+      {"another type without a what()", [&](ThrowForms& f) { f.throws<std::out_of_range>(throws_null_what); },
        "expected an exception of type std::out_of_range, but another exception was thrown: "
        "checkrun::detail::(anonymous namespace)::WhatIsNull: (what() is a null pointer)"},
-      {"a throw without a what()", [&] { check_no_throw(throws_null_what); },
+      {"a throw without a what()", [&](ThrowForms& f) { f.no_throw(throws_null_what); },
        "expected no exception, but one was thrown: checkrun::detail::(anonymous namespace)::WhatIsNull: "
        "(what() is a null pointer)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    EXPECT_EQ(failure_of(c.assertion), c.message);
+    ThrowForms fatal;
+    EXPECT_EQ(failure_of([&] { c.assertion(fatal); }), c.message);
+    EXPECT_EQ(recorded_by(c.assertion), c.message);
+  }
+}
+
+// The expectation goes on past a failure: a loop reports every input that did not throw.
+TEST(Assertions, ExpectedThrowsGoOnAndSayWhere) {
+  Expect expect;
+  const auto parse_digit = [](char c) {
+    if (c < '0' || c > '9') throw std::invalid_argument("not a digit");
+    return c - '0';
+  };
+  const int line = __LINE__ + 2;
+  for (const char c : {'x', '4', 'y', '7'}) {
+    expect.throws<std::invalid_argument>([&] { (void)parse_digit(c); }, "digit");
+  }
+  const auto& failures = expect.state().failures;
+  ASSERT_EQ(failures.size(), 2u);
+  for (const auto& failure : failures) {
+    EXPECT_EQ(failure.message, "expected an exception of type std::invalid_argument, but nothing was thrown");
+    EXPECT_EQ(failure.where.line(), static_cast<std::uint_least32_t>(line));
   }
 }
 

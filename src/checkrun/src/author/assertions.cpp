@@ -83,12 +83,12 @@ void fail_compare(std::string_view relation, const std::string& left, const std:
   fail(compare_message(relation, left, right), where);
 }
 
-void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where) {
+std::string throws_message(std::string_view expected_type, std::string_view what_happened) {
   std::string message = "expected an exception of type ";
   message += expected_type;
   message += ", but ";
   text::append_shown(message, what_happened);
-  fail(std::move(message), where);
+  return message;
 }
 
 namespace {
@@ -101,20 +101,19 @@ std::string described(const std::exception& thrown) {
 
 }  // namespace
 
-void fail_throws_other(std::string_view expected_type, const std::exception& other, SourceLocation where) {
-  fail_throws(expected_type, "another exception was thrown: " + described(other), where);
+std::string throws_other_message(std::string_view expected_type, const std::exception& other) {
+  return throws_message(expected_type, "another exception was thrown: " + described(other));
 }
 
-void fail_thrown(const std::exception& thrown, SourceLocation where) {
+std::string thrown_message(const std::exception& thrown) {
   std::string message = "expected no exception, but one was thrown: ";
   text::append_shown(message, described(thrown));
-  fail(std::move(message), where);
+  return message;
 }
 
-void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
-                   SourceLocation where) {
+std::string message_mismatch(std::string_view expected_type, std::string_view message, std::string_view containing) {
   if (message.find(containing) != std::string_view::npos) {
-    return;
+    return {};
   }
   std::string text = "the exception of type ";
   text += expected_type;
@@ -122,7 +121,7 @@ void check_message(std::string_view expected_type, std::string_view message, std
   print_text(text, message);
   text += "\nexpected: ";
   print_text(text, containing);
-  fail(std::move(text), where);
+  return text;
 }
 
 }  // namespace detail

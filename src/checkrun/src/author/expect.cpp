@@ -51,6 +51,12 @@ bool Expect::record_compare(std::string_view relation, const std::string& left, 
   return false;
 }
 
+bool Expect::recorded(std::string failure, SourceLocation where) {
+  if (failure.empty()) return true;
+  add_failure(std::move(failure), where);
+  return false;
+}
+
 void Expect::enter(std::string text) {
   const std::lock_guard lock{state_->mutex};
   state_->contexts.push_back(std::move(text));

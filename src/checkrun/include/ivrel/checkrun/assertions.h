@@ -175,11 +175,44 @@ void check_ge(const L& left, const R& right, SourceLocation where = SourceLocati
 }
 
 namespace detail {
-[[noreturn]] void fail_throws(std::string_view expected_type, std::string_view what_happened, SourceLocation where);
-[[noreturn]] void fail_throws_other(std::string_view expected_type, const std::exception& other, SourceLocation where);
-[[noreturn]] void fail_thrown(const std::exception& thrown, SourceLocation where);
-void check_message(std::string_view expected_type, std::string_view message, std::string_view containing,
-                   SourceLocation where);
+// The messages of the exception assertions, for the fatal forms here and the expectations (expect.h).
+std::string throws_message(std::string_view expected_type, std::string_view what_happened);
+std::string throws_other_message(std::string_view expected_type, const std::exception& other);
+std::string thrown_message(const std::exception& thrown);
+// Empty when `message` contains `containing`.
+std::string message_mismatch(std::string_view expected_type, std::string_view message, std::string_view containing);
+
+// What `callable()` did against the expectation of an `Exception` whose what() contains `containing` when given:
+// empty when it held, else the failure's message. An exception not derived from std::exception goes on.
+template <class Exception, class Callable>
+std::string throws_outcome(Callable&& callable, std::optional<std::string_view> containing) {
+  constexpr std::string_view expected = type_name<Exception>();
+  // Nested, so that `Exception` may be std::exception itself.
+  try {
+    try {
+      std::forward<Callable>(callable)();
+    } catch (const Exception& thrown) {
+      if constexpr (requires { thrown.what(); }) {
+        if (containing) return message_mismatch(expected, thrown.what(), *containing);
+      }
+      return {};
+    }
+  } catch (const std::exception& other) {
+    return throws_other_message(expected, other);
+  }
+  return throws_message(expected, "nothing was thrown");
+}
+
+// The same for the expectation that `callable()` throws nothing.
+template <class Callable>
+std::string no_throw_outcome(Callable&& callable) {
+  try {
+    std::forward<Callable>(callable)();
+  } catch (const std::exception& thrown) {
+    return thrown_message(thrown);
+  }
+  return {};
+}
 }  // namespace detail
 
 /// Fails the running check unless `callable()` throws an `Exception` (or one derived from it), whose what() then
@@ -187,31 +220,15 @@ void check_message(std::string_view expected_type, std::string_view message, std
 template <class Exception, class Callable>
 void check_throws(Callable&& callable, std::optional<std::string_view> containing = std::nullopt,
                   SourceLocation where = SourceLocation::current()) {
-  constexpr std::string_view expected = detail::type_name<Exception>();
-  // Nested, so that `Exception` may be std::exception itself.
-  try {
-    try {
-      std::forward<Callable>(callable)();
-    } catch (const Exception& thrown) {
-      if constexpr (requires { thrown.what(); }) {
-        if (containing) detail::check_message(expected, thrown.what(), *containing, where);
-      }
-      return;
-    }
-  } catch (const std::exception& other) {
-    detail::fail_throws_other(expected, other, where);
-  }
-  detail::fail_throws(expected, "nothing was thrown", where);
+  std::string failure = detail::throws_outcome<Exception>(std::forward<Callable>(callable), containing);
+  if (!failure.empty()) fail(std::move(failure), where);
 }
 
 /// Fails the running check when `callable()` throws, saying what.
 template <class Callable>
 void check_no_throw(Callable&& callable, SourceLocation where = SourceLocation::current()) {
-  try {
-    std::forward<Callable>(callable)();
-  } catch (const std::exception& thrown) {
-    detail::fail_thrown(thrown, where);
-  }
+  std::string failure = detail::no_throw_outcome(std::forward<Callable>(callable));
+  if (!failure.empty()) fail(std::move(failure), where);
 }
 
 }  // namespace checkrun

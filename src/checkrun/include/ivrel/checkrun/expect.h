@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -68,6 +69,22 @@ class Expect {
   /// Expects `condition`; else records "assertion failed: " + `expression_text`.
   bool that(bool condition, std::string_view expression_text, SourceLocation where = SourceLocation::current());
 
+  /// Expects `callable()` to throw an `Exception` (or one derived from it), whose what() then contains
+  /// `containing` when given; else records what happened instead, worded as `check_throws` words it, and
+  /// the check goes on. So a loop over bad inputs reports every one that is accepted:
+  ///
+  ///   for (const std::string_view bad : {"", "-", "1e"}) expect.throws<std::invalid_argument>([&] { parse(bad); });
+  template <class Exception, class Callable>
+  bool throws(Callable&& callable, std::optional<std::string_view> containing = std::nullopt,
+              SourceLocation where = SourceLocation::current()) {
+    return recorded(detail::throws_outcome<Exception>(std::forward<Callable>(callable), containing), where);
+  }
+  /// Expects `callable()` to throw nothing; else records what it threw, and the check goes on.
+  template <class Callable>
+  bool no_throw(Callable&& callable, SourceLocation where = SourceLocation::current()) {
+    return recorded(detail::no_throw_outcome(std::forward<Callable>(callable)), where);
+  }
+
   /// Records a failure with `message`, as `fail` would end the check with it.
   void add_failure(std::string message, SourceLocation where = SourceLocation::current());
 
@@ -90,6 +107,8 @@ class Expect {
 
   bool record_compare(std::string_view relation, const std::string& left, const std::string& right,
                       SourceLocation where);
+  // Records `failure` unless it is empty; whether it was.
+  bool recorded(std::string failure, SourceLocation where);
   void enter(std::string text);
   void leave(bool unwinding) noexcept;
 
