@@ -118,6 +118,42 @@ struct WhatIsNull : std::exception {
   [[nodiscard]] const char* what() const noexcept override { return nullptr; }
 };
 
+// The macro forms show the expression as written, in the standard shape, at the macro's line; each operand
+// is evaluated once.
+TEST(Assertions, MacrosShowTheExpressionAsWritten) {
+  const std::string padded = "a ";
+  int calls = 0;
+  const auto counted = [&calls](int value) {
+    ++calls;
+    return value;
+  };
+  const int line = __LINE__ + 1;
+  const auto fatal = [&] { CHECKRUN_CHECK_EQ(padded.substr(0, 2), "a"); };
+  try {
+    fatal();
+    ADD_FAILURE() << "no failure";
+  } catch (const CheckFailure& failure) {
+    EXPECT_EQ(failure.message(),
+              "assertion `left == right` failed: padded.substr(0, 2) == \"a\"\n  left: \"a \"\n right: \"a\"");
+    EXPECT_EQ(failure.where().line(), static_cast<std::uint_least32_t>(line));
+  }
+  EXPECT_EQ(failure_of([&] { CHECKRUN_CHECK_LT(counted(2), counted(3)); }), "passed");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(failure_of([] { CHECKRUN_CHECK_EQ(std::vector<int>{1}, std::vector<int>{1, 2}); }),
+            "assertion `left == right` failed: std::vector<int>{1} == std::vector<int>{1, 2}\n  left: [1]\n"
+            " right: [1, 2]");
+
+  Expect expect;
+  const int expect_line = __LINE__ + 1;
+  EXPECT_FALSE(CHECKRUN_EXPECT_GE(counted(1), 1 + 1));  // an operand that reads apart is parenthesized
+  EXPECT_TRUE(CHECKRUN_EXPECT_NE(padded, "b"));
+  EXPECT_EQ(calls, 3);
+  const auto& failures = expect.state().failures;
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures.front().message, "assertion `left >= right` failed: counted(1) >= (1 + 1)\n  left: 1\n right: 2");
+  EXPECT_EQ(failures.front().where.line(), static_cast<std::uint_least32_t>(expect_line));
+}
+
 // The exception assertions in either form: the fatal one ends the check, the expectation records the same
 // message and lets the check go on.
 struct ThrowForms {

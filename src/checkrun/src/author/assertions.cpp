@@ -68,19 +68,71 @@ void print_type_name(std::string& out, std::string_view type) {
   out += '>';
 }
 
-std::string compare_message(std::string_view relation, std::string_view left, std::string_view right) {
+namespace {
+
+// Whether an operand as written has a space outside its brackets and quotes, as `a + b` has, so that
+// it reads as one only in parentheses beside the relation.
+bool reads_apart(std::string_view operand) {
+  int depth = 0;
+  char quote = '\0';
+  for (std::size_t i = 0; i < operand.size(); ++i) {
+    const char c = operand[i];
+    if (quote != '\0') {
+      if (c == '\\') {
+        ++i;
+      } else if (c == quote) {
+        quote = '\0';
+      }
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      --depth;
+    } else if (c == ' ' && depth == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void append_operand(std::string& out, std::string_view operand) {
+  if (reads_apart(operand)) {
+    out += '(';
+    out += operand;
+    out += ')';
+  } else {
+    out += operand;
+  }
+}
+
+}  // namespace
+
+std::string compare_message(std::string_view relation, std::string_view left, std::string_view right,
+                            Written written) {
   std::string message = "assertion `left ";
   message += relation;
-  message += " right` failed\n  left: ";
+  message += " right` failed";
+  if (!written.left.empty() || !written.right.empty()) {
+    std::string expression;
+    append_operand(expression, written.left);
+    expression += ' ';
+    expression += relation;
+    expression += ' ';
+    append_operand(expression, written.right);
+    message += ": ";
+    text::append_shown(message, expression);
+  }
+  message += "\n  left: ";
   message += left;
   message += "\n right: ";
   message += right;
   return message;
 }
 
-void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
-                  SourceLocation where) {
-  fail(compare_message(relation, left, right), where);
+void fail_compare(std::string_view relation, const std::string& left, const std::string& right, SourceLocation where,
+                  Written written) {
+  fail(compare_message(relation, left, right, written), where);
 }
 
 std::string throws_message(std::string_view expected_type, std::string_view what_happened) {

@@ -46,8 +46,8 @@ bool Expect::passed() const noexcept {
 }
 
 bool Expect::record_compare(std::string_view relation, const std::string& left, const std::string& right,
-                            SourceLocation where) {
-  add_failure(detail::compare_message(relation, left, right), where);
+                            SourceLocation where, detail::Written written) {
+  add_failure(detail::compare_message(relation, left, right, written), where);
   return false;
 }
 

@@ -35,10 +35,49 @@ void print_text(std::string& out, std::string_view text);
 void print_character(std::string& out, char character);
 void print_streamed(std::string& out, void (*write)(std::ostream&, const void*), const void* value);
 void print_type_name(std::string& out, std::string_view type);
-// "assertion `left RELATION right` failed", then both values.
-[[nodiscard]] std::string compare_message(std::string_view relation, std::string_view left, std::string_view right);
+// The operands of a comparison as written, for its message.
+struct Written {
+  std::string_view left;
+  std::string_view right;
+};
+// "assertion `left RELATION right` failed", then ": LEFT RELATION RIGHT" as written when given (an operand with
+// a space of its own in parentheses), then both values.
+[[nodiscard]] std::string compare_message(std::string_view relation, std::string_view left, std::string_view right,
+                                          Written written = {});
 [[noreturn]] void fail_compare(std::string_view relation, const std::string& left, const std::string& right,
-                               SourceLocation where);
+                               SourceLocation where, Written written = {});
+
+// The relations of the comparison macros, each with its symbol.
+struct Eq {
+  static constexpr std::string_view symbol = "==";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left == right; }
+};
+struct Ne {
+  static constexpr std::string_view symbol = "!=";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left != right; }
+};
+struct Lt {
+  static constexpr std::string_view symbol = "<";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left < right; }
+};
+struct Le {
+  static constexpr std::string_view symbol = "<=";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left <= right; }
+};
+struct Gt {
+  static constexpr std::string_view symbol = ">";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left > right; }
+};
+struct Ge {
+  static constexpr std::string_view symbol = ">=";
+  template <class L, class R>
+  bool operator()(const L& left, const R& right) const { return left >= right; }
+};
 // How many elements of a range a message shows; the rest are counted.
 inline constexpr std::size_t shown_elements = 32;
 
@@ -175,6 +214,13 @@ void check_ge(const L& left, const R& right, SourceLocation where = SourceLocati
 }
 
 namespace detail {
+// The fatal comparison macros' call: `relation(left, right)` or the check ends, showing the operands as written.
+template <class Relation, class L, class R>
+void check_compared(Relation relation, const L& left, const R& right, Written written,
+                    SourceLocation where = SourceLocation::current()) {
+  if (!relation(left, right)) fail_compare(Relation::symbol, printed(left), printed(right), where, written);
+}
+
 // The messages of the exception assertions, for the fatal forms here and the expectations (expect.h).
 std::string throws_message(std::string_view expected_type, std::string_view what_happened);
 std::string throws_other_message(std::string_view expected_type, const std::exception& other);
@@ -232,3 +278,24 @@ void check_no_throw(Callable&& callable, SourceLocation where = SourceLocation::
 }
 
 }  // namespace checkrun
+
+/// The comparisons as macros, which also show the expression as written: the check ends with
+///
+///   assertion `left == right` failed: trim(s) == "a"
+///     left: "a "
+///    right: "a"
+///
+/// at the line of the macro. Each operand is evaluated once. The right one may hold commas
+/// (`CHECKRUN_CHECK_EQ(v, std::vector{1, 2})`); a left one with commas goes in parentheses.
+#define CHECKRUN_CHECK_EQ(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Eq{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_CHECK_NE(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Ne{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_CHECK_LT(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Lt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_CHECK_LE(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Le{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_CHECK_GT(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Gt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_CHECK_GE(left, ...) \
+  ::checkrun::detail::check_compared(::checkrun::detail::Ge{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})

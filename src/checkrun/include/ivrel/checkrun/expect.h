@@ -66,6 +66,14 @@ class Expect {
   bool ge(const L& left, const R& right, SourceLocation where = SourceLocation::current()) {
     return left >= right || record_compare(">=", printed(left), printed(right), where);
   }
+  /// The non-fatal comparison macros' call (CHECKRUN_EXPECT_EQ and the like): expects `relation(left, right)`;
+  /// else records the failure as `eq` does, with the operands as written.
+  template <class Relation, class L, class R>
+  bool compared(Relation relation, const L& left, const R& right, detail::Written written,
+                SourceLocation where = SourceLocation::current()) {
+    return relation(left, right) || record_compare(Relation::symbol, printed(left), printed(right), where, written);
+  }
+
   /// Expects `condition`; else records "assertion failed: " + `expression_text`.
   bool that(bool condition, std::string_view expression_text, SourceLocation where = SourceLocation::current());
 
@@ -106,7 +114,7 @@ class Expect {
   friend class Context;
 
   bool record_compare(std::string_view relation, const std::string& left, const std::string& right,
-                      SourceLocation where);
+                      SourceLocation where, detail::Written written = {});
   // Records `failure` unless it is empty; whether it was.
   bool recorded(std::string failure, SourceLocation where);
   void enter(std::string text);
@@ -151,3 +159,19 @@ Context Expect::context(const Parts&... parts) {
 }
 
 }  // namespace checkrun
+
+/// The expectations as macros, which also show the expression as written, in a check's body (where
+/// `expect` is): `CHECKRUN_EXPECT_EQ(trim(s), "a")` records "assertion `left == right` failed:
+/// trim(s) == \"a\"" with both values, and the check goes on. Each returns whether it held.
+#define CHECKRUN_EXPECT_EQ(left, ...) \
+  expect.compared(::checkrun::detail::Eq{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_EXPECT_NE(left, ...) \
+  expect.compared(::checkrun::detail::Ne{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_EXPECT_LT(left, ...) \
+  expect.compared(::checkrun::detail::Lt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_EXPECT_LE(left, ...) \
+  expect.compared(::checkrun::detail::Le{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_EXPECT_GT(left, ...) \
+  expect.compared(::checkrun::detail::Gt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+#define CHECKRUN_EXPECT_GE(left, ...) \
+  expect.compared(::checkrun::detail::Ge{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
