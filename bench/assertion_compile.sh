@@ -4,6 +4,8 @@
 # written three ways and compiled with hyperfine:
 #   check   checkrun::check(condition, "text"), which shows no values
 #   expect  expect.eq for three of them and checkrun::check_eq for the fourth
+#   macros  the same as CHECKRUN_EXPECT_EQ and CHECKRUN_CHECK_EQ, which also show
+#           the expression; against `expect`, the cost of the macro forms
 #   gtest   GoogleTest's EXPECT_EQ and ASSERT_EQ, the same comparisons
 #
 #   sh bench/assertion_compile.sh [CXX]
@@ -45,6 +47,13 @@ forms = {
   expect.eq(values_of({i}), std::vector<int>{{{i}, {n}}});
 }}
 '''),
+    "macros": ('#include <ivrel/checkrun/checkrun.h>\n', '''CHECKRUN_CHECK(check_{i}) {{
+  CHECKRUN_CHECK_EQ(values_of({i}).size(), {n}U);
+  CHECKRUN_EXPECT_EQ(name_of({i}), "name {i}");
+  CHECKRUN_EXPECT_EQ(kind_of({i}), "kind");
+  CHECKRUN_EXPECT_EQ(values_of({i}), std::vector<int>{{{i}, {n}}});
+}}
+'''),
     "gtest": ('#include <gtest/gtest.h>\n', '''TEST(Compile, check_{i}) {{
   ASSERT_EQ(values_of({i}).size(), {n}U);
   EXPECT_EQ(name_of({i}), "name {i}");
@@ -64,6 +73,7 @@ flags="-std=c++20 -O2 -I$source_dir/src/checkrun/include"
 hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/compile.json" \
   -n check "$cxx $flags -c $work/check.cpp -o $work/check.o" \
   -n expect "$cxx $flags -c $work/expect.cpp -o $work/expect.o" \
+  -n macros "$cxx $flags -c $work/macros.cpp -o $work/macros.o" \
   -n gtest "$cxx $flags -c $work/gtest.cpp -o $work/gtest.o" >/dev/null
 python3 - "$work/compile.json" "$cxx" <<'PY'
 import json, sys
@@ -72,6 +82,7 @@ def cpu(name):
     r = results[name]
     return r["user"] + r["system"]
 print(f"{sys.argv[2]}, 100 checks of four comparisons, processor time (mean):")
-for name in ("check", "expect", "gtest"):
+for name in ("check", "expect", "macros", "gtest"):
     print(f"  {name:7s} {cpu(name):6.2f} s  {cpu(name) / cpu('check'):.2f}x check")
+print(f"  macros against expect: {cpu('macros') / cpu('expect'):.2f}x")
 PY

@@ -69,9 +69,10 @@ class Expect {
   /// The non-fatal comparison macros' call (CHECKRUN_EXPECT_EQ and the like): expects `relation(left, right)`;
   /// else records the failure as `eq` does, with the operands as written.
   template <class Relation, class L, class R>
-  bool compared(Relation relation, const L& left, const R& right, detail::Written written,
+  bool compared(Relation relation, const L& left, const R& right, const char* left_text, const char* right_text,
                 SourceLocation where = SourceLocation::current()) {
-    return relation(left, right) || record_compare(Relation::symbol, printed(left), printed(right), where, written);
+    return relation(left, right) ||
+           record_compare(Relation::symbol, printed(left), printed(right), where, {left_text, right_text});
   }
 
   /// Expects `condition`; else records "assertion failed: " + `expression_text`.
@@ -164,14 +165,14 @@ Context Expect::context(const Parts&... parts) {
 /// `expect` is): `CHECKRUN_EXPECT_EQ(trim(s), "a")` records "assertion `left == right` failed:
 /// trim(s) == \"a\"" with both values, and the check goes on. Each returns whether it held.
 #define CHECKRUN_EXPECT_EQ(left, ...) \
-  expect.compared(::checkrun::detail::Eq{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Eq{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
 #define CHECKRUN_EXPECT_NE(left, ...) \
-  expect.compared(::checkrun::detail::Ne{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Ne{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
 #define CHECKRUN_EXPECT_LT(left, ...) \
-  expect.compared(::checkrun::detail::Lt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Lt{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
 #define CHECKRUN_EXPECT_LE(left, ...) \
-  expect.compared(::checkrun::detail::Le{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Le{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
 #define CHECKRUN_EXPECT_GT(left, ...) \
-  expect.compared(::checkrun::detail::Gt{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Gt{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
 #define CHECKRUN_EXPECT_GE(left, ...) \
-  expect.compared(::checkrun::detail::Ge{}, (left), (__VA_ARGS__), {#left, #__VA_ARGS__})
+  expect.compared(::checkrun::detail::Ge{}, (left), (__VA_ARGS__), #left, #__VA_ARGS__)
