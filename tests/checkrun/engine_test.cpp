@@ -467,6 +467,8 @@ TEST(RunChecks, WorkersGoOnWhileAReportIsHeldUp) {
     for (const std::string& line : log) {
       (line.starts_with("start ") ? starts : ends).push_back(line);
     }
+    // Two workers take checks and tell their starts apart, so the starts of "holder" and "last" may come either way.
+    std::sort(starts.begin(), starts.end());
     std::sort(ends.begin(), ends.end());
     EXPECT_EQ(starts, (std::vector<std::string>{"start first", "start holder", "start last"}));
     EXPECT_EQ(ends, (std::vector<std::string>{"end first passed", "end holder passed", "end last passed"}));
