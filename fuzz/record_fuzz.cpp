@@ -27,7 +27,8 @@ void check_record(const std::string& message) {
     return;
   }
   const auto again = checkrun::detail::decode_record(checkrun::detail::encode_record(*record));
-  if (!again || again->has_value() != record->has_value() || (record->has_value() && !same(**again, **record))) {
+  if (!again || again->skipped != record->skipped || again->failure.has_value() != record->failure.has_value() ||
+      (record->failure && !same(*again->failure, *record->failure))) {
     std::abort();
   }
 }

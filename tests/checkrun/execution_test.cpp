@@ -102,7 +102,7 @@ TEST(AttemptCheck, FailuresKeepTheirMessageAndPosition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string{c.check.name});
-    const auto failure = attempt_check(c.check);
+    const auto failure = attempt_check(c.check).failure;
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->message, c.message);
     EXPECT_TRUE(failure->file.ends_with(c.file_suffix)) << failure->file;
@@ -119,7 +119,7 @@ TEST(AttemptCheck, PassingAndUnrunChecksHaveNoFailure) {
                                        described("returns_nothing", returns_nothing),
                                        CheckDescriptor{.name = "built only", .compile_only = true, .run = fails_here}}) {
     SCOPED_TRACE(std::string{check.name});
-    EXPECT_FALSE(attempt_check(check).has_value());
+    EXPECT_FALSE(attempt_check(check).failure.has_value());
   }
 }
 
@@ -200,21 +200,21 @@ TEST(AttemptCheck, ExpectationsAreAllListedWithTheirContexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string{c.check.name});
-    const auto failure = attempt_check(c.check);
+    const auto failure = attempt_check(c.check).failure;
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(without_positions(failure->message), c.message);
     EXPECT_EQ(failure->thrown, c.thrown);
   }
-  const auto twice = attempt_check(described("twice", expects_twice));
+  const auto twice = attempt_check(described("twice", expects_twice)).failure;
   ASSERT_TRUE(twice.has_value());
   EXPECT_TRUE(twice->file.ends_with("execution_test.cpp")) << twice->file;
   EXPECT_EQ(twice->line, expects_twice_line);
-  EXPECT_FALSE(attempt_check(described("holds", expects_and_holds)).has_value());
+  EXPECT_FALSE(attempt_check(described("holds", expects_and_holds)).failure.has_value());
 }
 
 // 200 failures from four threads: none lost to a race, the first 100 listed and the rest counted.
 TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllCounted) {
-  const auto failure = attempt_check(described("threads", expects_from_threads));
+  const auto failure = attempt_check(described("threads", expects_from_threads)).failure;
   ASSERT_TRUE(failure.has_value());
   std::size_t listed = 1;
   for (std::size_t at = failure->message.find("then at"); at != std::string::npos;
@@ -223,6 +223,48 @@ TEST(AttemptCheck, ExpectationsFromSeveralThreadsAreAllCounted) {
   }
   EXPECT_EQ(listed, 100U);
   EXPECT_TRUE(failure->message.ends_with("\n\nand 100 more expectations that did not hold")) << failure->message;
+}
+
+void skips_with_reason() { checkrun::skip("needs a network"); }
+void skips_without_reason(Expect& expect) { expect.skip(); }
+void skips_with_hostile_reason() { checkrun::skip("no \x1b[2J\nterminal"); }
+void expects_then_skips(Expect& expect) {
+  expect.eq(1, 2);
+  expect.skip("too late");
+}
+void skips_from_context(Expect& expect) {
+  const auto scope = expect.context("probing");
+  expect.skip("not here");
+}
+// A skip is no std::exception, so that code under test catching those does not turn it into a pass.
+void skip_not_swallowed() {
+  try {
+    checkrun::skip("still skipped");
+  } catch (const std::exception&) {
+  }
+}
+
+// A check that skips itself ends there with its reason, shown on one line; what failed before fails it.
+TEST(AttemptCheck, SkipsEndTheCheckWithTheirReason) {
+  struct Case {
+    CheckDescriptor check;
+    std::optional<std::string> skipped;
+    bool failed;
+  };
+  const std::vector<Case> cases{
+      {described("reason", skips_with_reason), "needs a network", false},
+      {described("no reason", skips_without_reason), "", false},
+      {described("hostile", skips_with_hostile_reason), text::shown("no \x1b[2J\nterminal"), false},
+      {described("after a failed expectation", expects_then_skips), std::nullopt, true},
+      {described("in a context", skips_from_context), "not here", false},
+      {described("caught as std::exception", skip_not_swallowed), "still skipped", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.check.name});
+    const CheckEnd end = attempt_check(c.check);
+    EXPECT_EQ(end.skipped, c.skipped);
+    EXPECT_EQ(end.failure.has_value(), c.failed);
+  }
 }
 
 TEST(Judge, ExpectedFailuresTurnOutcomesAround) {
@@ -309,6 +351,36 @@ TEST(Conclude, JudgesTheRunAndSaysWhatDecided) {
     EXPECT_EQ(got.over_time_limit, c.over_time_limit);
     EXPECT_EQ(got.report, c.report);
     EXPECT_EQ(got.note, c.note);
+  }
+}
+
+// A check that skipped itself is ignored whatever it expected and however long it took; a process that ended before
+// it could tell, or was killed, is not taken at its word.
+TEST(Conclude, ASkipIsIgnoredUnlessItsProcessEndedBadly) {
+  TimeLimits enforced;
+  enforced.enforced = true;
+  struct Case {
+    std::string description;
+    ShouldPanic expectation;
+    Attempt attempt;
+    Outcome outcome;
+    std::optional<std::string> skipped;
+  };
+  const std::vector<Case> cases{
+      {"skipped", ShouldPanic::no(), {.skipped = "offline"}, Outcome::ignored, "offline"},
+      {"skipped, a failure expected", ShouldPanic::yes(), {.skipped = "offline"}, Outcome::ignored, "offline"},
+      {"skipped past its limit", ShouldPanic::no(), {.skipped = "", .took = std::chrono::seconds{5}},
+       Outcome::ignored, ""},
+      {"killed", ShouldPanic::no(), {.skipped = "offline", .killed = true, .isolated = true}, Outcome::failed,
+       std::nullopt},
+  };
+  std::atomic<bool> hint_given{false};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    const CheckDescriptor check{.name = "c", .should_panic = c.expectation, .run = does_nothing};
+    const Conclusion got = conclude(check, c.attempt, enforced, hint_given);
+    EXPECT_EQ(got.outcome, c.outcome);
+    EXPECT_EQ(got.skipped, c.skipped);
   }
 }
 

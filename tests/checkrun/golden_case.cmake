@@ -4,7 +4,8 @@
 #   EMULATOR     optional launcher in front of it (e.g. wine), items separated by "|"
 #   ARGS         its arguments, separated by "|", empty ones too; "@LOGFILE@" stands for a scratch file whose content
 #                is compared too
-#   ENV          NAME=VALUE settings, separated by "|"; the runner's own settings are cleared first
+#   ENV          NAME=VALUE settings, separated by "|"; the runner's own settings are cleared first; "@SCRATCH@" in
+#                a value stands for an empty folder of the case's own, made anew for each run
 #   GOLDEN       the golden file
 #   WORK_DIR     where scratch files go
 #   STDOUT_FILE  optional file that receives standard output instead (its content is not compared)
@@ -51,7 +52,7 @@ function(section_text title text out)
 endfunction()
 
 # Puts what the timing of a concurrent run decides into one order, by the report's format (ORDER):
-#   any    the "test NAME ... RESULT" lines sorted, and the "---- NAME stdout ----" blocks
+#   any    the "test NAME ... RESULT" lines sorted, and the "---- NAME stdout ----" blocks (of attempts too)
 #   terse  the blocks sorted; the progress marks sorted on one line, then the failure lines sorted; a count that
 #          ends a line of marks must still be the number of checks done by then, or it is shown
 #   json   each check's events together in the order they came (its start before its result), checks by name
@@ -165,7 +166,7 @@ function(canonical_order text format out)
       math(EXPR hints "${hints} + 1")
       continue()
     endif()
-    if(line MATCHES "^---- .* stdout ----$")
+    if(line MATCHES "^---- .* stdout (\\(attempt [0-9]+ of [0-9]+\\) )?----$")
       if(in_blocks)
         list(APPEND blocks "${block}")
       endif()
@@ -173,7 +174,7 @@ function(canonical_order text format out)
       set(in_blocks TRUE)
       continue()
     endif()
-    if(in_blocks AND (line STREQUAL "failures:" OR line STREQUAL "successes:"))
+    if(in_blocks AND (line STREQUAL "failures:" OR line STREQUAL "successes:" OR line STREQUAL "flaky:"))
       list(APPEND blocks "${block}")
       list(SORT blocks)
       foreach(sorted IN LISTS blocks)
@@ -266,10 +267,15 @@ file(REMOVE "${logfile}")
 list(TRANSFORM args REPLACE "@LOGFILE@" "${logfile}" OUTPUT_VARIABLE args)
 
 foreach(name CHECKRUN_TEST_THREADS CHECKRUN_UNSTABLE_OPTIONS CHECKRUN_TEST_TIME_UNIT CHECKRUN_TEST_TIME_INTEGRATION
-             CHECKRUN_TEST_TIME_DOCTEST NO_COLOR GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX TEST_TOTAL_SHARDS
-             TEST_SHARD_INDEX TEST_SHARD_STATUS_FILE TEST_PREMATURE_EXIT_FILE)
+             CHECKRUN_TEST_TIME_DOCTEST CHECKRUN_ISOLATE CHECKRUN_RETRIES CHECKRUN_SKIP_STATUS NO_COLOR
+             GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX TEST_TOTAL_SHARDS TEST_SHARD_INDEX TEST_SHARD_STATUS_FILE
+             TEST_PREMATURE_EXIT_FILE)
   unset(ENV{${name}})
 endforeach()
+set(scratch "${WORK_DIR}/scratch")
+file(REMOVE_RECURSE "${scratch}")
+file(MAKE_DIRECTORY "${scratch}")
+list(TRANSFORM settings REPLACE "@SCRATCH@" "${scratch}")
 foreach(setting IN LISTS settings)
   string(FIND "${setting}" "=" equals)
   string(SUBSTRING "${setting}" 0 ${equals} name)
@@ -421,6 +427,9 @@ if(XML_SCHEMA)
   endif()
   list(TRANSFORM args REPLACE "^junit$" "json" OUTPUT_VARIABLE json_args)
   command_call("${command};${json_args}" json_call)
+  # The same run again, from the same start.
+  file(REMOVE_RECURSE "${scratch}")
+  file(MAKE_DIRECTORY "${scratch}")
   cmake_language(EVAL CODE "${json_call} OUTPUT_VARIABLE json_out ERROR_QUIET)")
   set(events_file "${WORK_DIR}/events.jsonl")
   file(WRITE "${events_file}" "${json_out}")

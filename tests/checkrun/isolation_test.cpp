@@ -9,41 +9,48 @@
 namespace checkrun::detail {
 namespace {
 
-bool same(const std::optional<Failure>& a, const std::optional<Failure>& b) {
-  if (!a || !b) {
-    return a.has_value() == b.has_value();
+bool same(const CheckEnd& a, const CheckEnd& b) {
+  if (a.skipped != b.skipped || a.failure.has_value() != b.failure.has_value()) {
+    return false;
   }
-  return a->message == b->message && a->file == b->file && a->line == b->line && a->column == b->column &&
-         a->thrown == b->thrown;
+  return !a.failure || (a.failure->message == b.failure->message && a.failure->file == b.failure->file &&
+                        a.failure->line == b.failure->line && a.failure->column == b.failure->column &&
+                        a.failure->thrown == b.failure->thrown);
 }
 
 // What a child says of its check comes back as it was, whatever bytes the texts hold.
 TEST(ChildRecord, ReadsBackWhatWasWritten) {
-  const std::vector<std::optional<Failure>> cases{
-      std::nullopt,
-      Failure{"plain", "tests/a.cpp", 12, 4, true},
-      Failure{"", "", 0, 0, false},
-      Failure{"two\nlines\nand 12\n", "dir\\with\\backslashes.cpp", 4294967295U, 1, false},
-      Failure{std::string("nul \0 inside", 12), "\xff\xfe", 1, 4294967295U, true},
+  const std::vector<CheckEnd> cases{
+      {},
+      {Failure{"plain", "tests/a.cpp", 12, 4, true}},
+      {Failure{"", "", 0, 0, false}},
+      {Failure{"two\nlines\nand 12\n", "dir\\with\\backslashes.cpp", 4294967295U, 1, false}},
+      {Failure{std::string("nul \0 inside", 12), "\xff\xfe", 1, 4294967295U, true}},
+      {std::nullopt, "needs a network"},
+      {std::nullopt, ""},
+      {std::nullopt, std::string("skipped\n\0", 9)},
   };
-  for (const auto& failure : cases) {
-    SCOPED_TRACE(failure ? failure->message : "passed");
-    const auto decoded = decode_record(encode_record(failure));
+  for (const auto& end : cases) {
+    SCOPED_TRACE(end.failure ? end.failure->message : end.skipped.value_or("passed"));
+    const auto decoded = decode_record(encode_record(end));
     ASSERT_TRUE(decoded.has_value());
-    EXPECT_TRUE(same(*decoded, failure));
+    EXPECT_TRUE(same(*decoded, end));
   }
 }
 
 // A record cut short, with something after it, or not a record at all is no outcome: the parent then reports how
 // the child ended instead.
 TEST(ChildRecord, RefusesWhatIsNotAWholeRecord) {
-  const std::string whole = encode_record(Failure{"message", "file.cpp", 3, 4, true});
+  const std::string whole = encode_record({Failure{"message", "file.cpp", 3, 4, true}});
+  const std::string skipped = encode_record({std::nullopt, "offline"});
   std::vector<std::string> cases{"", "passed\n", "checkrun record 2\npassed\n", whole + "x",
-                                 encode_record(std::nullopt) + "more"};
-  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
-    cases.push_back(whole.substr(0, cut));
+                                 encode_record({}) + "more", skipped + "x", "checkrun record 1\nskipped\n"};
+  for (const std::string& record : {whole, skipped}) {
+    for (std::size_t cut = 0; cut < record.size(); ++cut) {
+      cases.push_back(record.substr(0, cut));
+    }
   }
-  const std::string record = encode_record(Failure{"m", "f", 1, 2, true});
+  const std::string record = encode_record({Failure{"m", "f", 1, 2, true}});
   for (const auto& [from, to] : {std::pair{"failed\n1\n", "failed\n2\n"}, std::pair{"\n1\n2\n", "\n1\n-2\n"},
                                  std::pair{"\n2\n", "\n99999999999\n"}}) {
     std::string broken = record;

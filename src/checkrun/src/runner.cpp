@@ -181,6 +181,7 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   reporter->run_start(selection.checks.size(), seed);
   console.flush();
   detail::EngineSettings engine{threads.value(), options.capture, options.fail_fast, options.time_limits};
+  engine.retries = options.retries;
   // A check ended or crashed the process: the report is completed all the same, and the checks it cut off named.
   engine.on_process_end = [&](std::string_view what, std::span<const CheckDescriptor* const> not_run) {
     totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -234,6 +235,10 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   console.flush();
 
   int status = totals.failed == 0 ? success_status : failure_status;
+  // So that CTest can show a check that skipped itself as skipped: it runs it alone.
+  if (options.skip_status && totals.failed == 0 && totals.passed == 0 && totals.ignored != 0) {
+    status = *options.skip_status;
+  }
   if (out.error()) {
     status = output_failure(std::string{io_error} + "cannot write the report to standard output: ", out);
   }

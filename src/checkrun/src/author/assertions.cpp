@@ -12,6 +12,9 @@ namespace checkrun {
 
 void fail(std::string message, SourceLocation where) { throw detail::CheckFailure{std::move(message), where}; }
 
+// One line in every report, whatever the reason holds.
+void skip(std::string_view reason) { throw detail::CheckSkipped{text::shown(reason)}; }
+
 void check(bool condition, std::string_view expression_text, SourceLocation where) {
   if (!condition) {
     fail("assertion failed: " + std::string{expression_text}, where);

@@ -24,4 +24,16 @@ class CheckFailure {
   SourceLocation where_;
 };
 
+/// What `skip` throws: the check ends as ignored, with its reason. Not a std::exception, for the same reason.
+class CheckSkipped {
+ public:
+  explicit CheckSkipped(std::string reason) : reason_{std::move(reason)} {}
+
+  /// Why, as shown after "ignored, "; may be empty.
+  [[nodiscard]] const std::string& reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
 }  // namespace checkrun::detail

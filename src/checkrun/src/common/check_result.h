@@ -1,7 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "ivrel/checkrun/check_descriptor.h"
 
@@ -30,6 +34,26 @@ struct CheckResult {
   ProcessEnd process_end = ProcessEnd::reported;
   /// How long the check ran; zero when it did not.
   std::chrono::nanoseconds took{};
+  /// It ran and skipped itself, with this reason.
+  std::optional<std::string> skip_reason{};
+  /// Its failed attempts before this one, oldest first, where it ran again after failing.
+  std::vector<CheckResult> earlier_attempts{};
+  /// How many attempts it was allowed: 1 and its retries.
+  std::size_t attempts_allowed = 1;
 };
+
+/// It failed, ran again and passed.
+inline bool is_flaky(const CheckResult& result) {
+  return result.outcome == Outcome::passed && !result.earlier_attempts.empty();
+}
+
+/// Why an ignored check was: the reason it skipped with as it ran (none when that was empty), else its
+/// descriptor's, if any.
+inline std::optional<std::string_view> ignore_reason(const CheckResult& result) {
+  if (result.skip_reason) {
+    return result.skip_reason->empty() ? std::nullopt : std::optional<std::string_view>{*result.skip_reason};
+  }
+  return result.check->ignore_message;
+}
 
 }  // namespace checkrun::detail

@@ -27,6 +27,8 @@ Environment read_environment() {
   const auto no_color = variable("NO_COLOR");
   env.no_color = no_color.has_value() && !no_color->empty();
   env.isolate = variable("CHECKRUN_ISOLATE");
+  env.retries = variable("CHECKRUN_RETRIES");
+  env.skip_status = variable("CHECKRUN_SKIP_STATUS");
   for (ShardSettings* shards : {&env.gtest_shards, &env.bazel_shards}) {
     shards->total = variable(shards->total_name);
     shards->index = variable(shards->index_name);

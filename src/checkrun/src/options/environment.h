@@ -27,6 +27,11 @@ struct Environment {
   bool no_color = false;
   /// CHECKRUN_ISOLATE as set (validated when the options are).
   std::optional<std::string> isolate{};
+  /// CHECKRUN_RETRIES as set: how many times a failed check runs again, where it does not say.
+  std::optional<std::string> retries{};
+  /// CHECKRUN_SKIP_STATUS as set: the exit status of a run whose checks were all ignored, for CTest's
+  /// SKIP_RETURN_CODE.
+  std::optional<std::string> skip_status{};
   /// GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX; Bazel's TEST_TOTAL_SHARDS and TEST_SHARD_INDEX.
   ShardSettings gtest_shards{"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
   ShardSettings bazel_shards{"TEST_TOTAL_SHARDS", "TEST_SHARD_INDEX"};

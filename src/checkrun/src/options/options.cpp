@@ -64,6 +64,20 @@ Result<std::optional<std::uint64_t>> shuffle_seed(const std::optional<std::strin
   return std::optional{seed.value()};
 }
 
+// A setting read as a number from `lowest` to `highest`, or an error that names it.
+Result<std::optional<unsigned>> bounded_setting(const char* name, const std::optional<std::string>& value,
+                                                unsigned lowest, unsigned highest, std::string_view what) {
+  if (!value) {
+    return std::optional<unsigned>{};
+  }
+  const auto number = parse_unsigned(*value);
+  if (!number.ok() || number.value() < lowest || number.value() > highest) {
+    return Error{std::string{name} + " is " + text::quoted(*value) + ", should be " + std::string{what} + " from " +
+                 std::to_string(lowest) + " to " + std::to_string(highest) + "."};
+  }
+  return std::optional{static_cast<unsigned>(number.value())};
+}
+
 Result<IgnoredMode> ignored_mode(bool include_ignored, bool only_ignored) {
   if (include_ignored && only_ignored) {
     return Error{"the options --include-ignored and --ignored are mutually exclusive"};
@@ -177,6 +191,14 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!shard.ok()) {
     return shard.error();
   }
+  const auto retries = bounded_setting("CHECKRUN_RETRIES", env.retries, 0, max_retries, "a number");
+  if (!retries.ok()) {
+    return retries.error();
+  }
+  const auto skip_status = bounded_setting("CHECKRUN_SKIP_STATUS", env.skip_status, 1, 255, "an exit status");
+  if (!skip_status.ok()) {
+    return skip_status.error();
+  }
   // Enforcing limits shows the times too, so that no check fails for a reason the report keeps quiet about.
   const bool ensure_time = line.has(OptionId::ensure_time);
   std::optional<TimeLimits> limits;
@@ -207,6 +229,10 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.time_limits = limits;
   options.executor = chosen_executor.value();
   options.shard = shard.value();
+  options.retries = retries.value().value_or(0);
+  if (skip_status.value()) {
+    options.skip_status = static_cast<int>(*skip_status.value());
+  }
   return options;
 }
 

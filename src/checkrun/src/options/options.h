@@ -30,6 +30,9 @@ enum class IgnoredMode {
   only,     // only they are selected, and run (--ignored)
 };
 
+/// Most retries a check may have: enough to see a flaky check through, and a bound on a run that fails.
+inline constexpr unsigned max_retries = 100;
+
 /// The runner's options after parsing and validation.
 struct Options {
   bool help = false;
@@ -57,6 +60,10 @@ struct Options {
   std::optional<checkrun::Executor> executor{};
   /// The shard the environment asks for (shard.h); the listing shows every check all the same.
   std::optional<Shard> shard{};
+  /// How many times a failed check runs again, where its descriptor does not say (CHECKRUN_RETRIES).
+  unsigned retries = 0;
+  /// The exit status of a run that ignored checks and neither passed nor failed one (CHECKRUN_SKIP_STATUS).
+  std::optional<int> skip_status{};
 
   bool operator==(const Options&) const = default;
 };

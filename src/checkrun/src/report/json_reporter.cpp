@@ -47,7 +47,13 @@ void JsonReporter::check_result(const CheckResult& result) {
   if (result.over_time_limit) {
     event.string("reason", "time limit exceeded");
   }
-  if (const auto message = result.check->ignore_message; message && result.outcome == Outcome::ignored) {
+  if (!result.earlier_attempts.empty()) {
+    event.number("attempts", result.earlier_attempts.size() + 1);
+    if (is_flaky(result)) {
+      event.boolean("flaky", true);
+    }
+  }
+  if (const auto message = ignore_reason(result); message && result.outcome == Outcome::ignored) {
     event.string("message", *message);
   }
   console_.write(event.line());

@@ -32,10 +32,39 @@ std::string suite_attributes(std::string_view name, const RunTotals& totals, std
   return attributes;
 }
 
-void append_output(std::string& out, std::string_view output) {
-  out += "      <system-out>";
+void append_output(std::string& out, std::string_view output, std::string_view indent = "      ") {
+  out += indent;
+  out += "<system-out>";
   text::append_xml_cdata(out, output);
   out += "</system-out>\n";
+}
+
+bool ended_its_process(const CheckResult& result) {
+  return result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported;
+}
+
+// Each failed attempt before the last, as surefire writes reruns, which CI servers read: flakyFailure (or
+// flakyError) where the check passed at last, rerunFailure (or rerunError) where it never did.
+void append_earlier_attempts(std::string& out, const CheckResult& result) {
+  const bool flaky = result.outcome == Outcome::passed;
+  for (const CheckResult& attempt : result.earlier_attempts) {
+    const bool error = ended_its_process(attempt);
+    const std::string element = std::string{flaky ? "flaky" : "rerun"} + (error ? "Error" : "Failure");
+    out += "      <" + element;
+    if (error) {
+      append_attribute(out, "type", attempt.process_end == ProcessEnd::crashed ? "crash" : "exit");
+    } else {
+      append_attribute(out, "type", attempt.over_time_limit ? "timeout" : "assert");
+    }
+    append_attribute(out, "message", attempt.message);
+    if (attempt.output.empty()) {
+      out += "/>\n";
+      continue;
+    }
+    out += ">\n";
+    append_output(out, attempt.output, "        ");
+    out += "      </" + element + ">\n";
+  }
 }
 
 }  // namespace
@@ -52,7 +81,7 @@ void JunitReporter::run_end(const RunTotals& totals) {
   std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<testsuites";
   const auto errors = static_cast<std::size_t>(std::count_if(
       results_.begin(), results_.end(), [](const CheckResult& result) {
-        return result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported;
+        return ended_its_process(result);
       }));
   const std::string attributes = suite_attributes(settings_.suite_name, totals, errors);
   document += attributes;
@@ -70,12 +99,12 @@ void JunitReporter::run_end(const RunTotals& totals) {
     append_attribute(document, "time", seconds_text(in_seconds(result.took)));
     const bool output_shown =
         !result.output.empty() && (result.outcome == Outcome::failed || settings_.show_output);
-    if (result.outcome == Outcome::passed && !output_shown) {
+    if (result.outcome == Outcome::passed && !output_shown && result.earlier_attempts.empty()) {
       document += "/>\n";
       continue;
     }
     document += ">\n";
-    if (result.outcome == Outcome::failed && result.process_end != ProcessEnd::reported) {
+    if (ended_its_process(result)) {
       document += "      <error";
       append_attribute(document, "type", result.process_end == ProcessEnd::crashed ? "crash" : "exit");
       append_attribute(document, "message", result.message);
@@ -87,11 +116,12 @@ void JunitReporter::run_end(const RunTotals& totals) {
       document += "/>\n";
     } else if (result.outcome == Outcome::ignored) {
       document += "      <skipped";
-      if (const auto message = result.check->ignore_message) {
+      if (const auto message = ignore_reason(result)) {
         append_attribute(document, "message", *message);
       }
       document += "/>\n";
     }
+    append_earlier_attempts(document, result);
     if (output_shown) {
       append_output(document, result.output);
     }

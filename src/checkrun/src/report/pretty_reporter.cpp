@@ -24,15 +24,24 @@ void PrettyReporter::check_result(const CheckResult& result) {
   if (!settings_.serial) {
     write_name(*result.check);
   }
+  const std::string attempts = attempts_text(result);
   switch (result.outcome) {
     case Outcome::passed:
       console_.write_styled("ok", Color::green);
+      if (!attempts.empty()) {
+        console_.write_styled(" (" + attempts + ")", Color::yellow);
+      }
       break;
-    case Outcome::failed:
-      console_.write_styled(result.over_time_limit ? "FAILED (time limit exceeded)" : "FAILED", Color::red);
+    case Outcome::failed: {
+      std::string why = result.over_time_limit ? "time limit exceeded" : "";
+      if (!attempts.empty()) {
+        why += why.empty() ? attempts : ", " + attempts;
+      }
+      console_.write_styled(why.empty() ? "FAILED" : "FAILED (" + why + ")", Color::red);
       break;
+    }
     case Outcome::ignored:
-      if (const auto message = result.check->ignore_message) {
+      if (const auto message = ignore_reason(result)) {
         console_.write_styled("ignored, " + std::string{*message}, Color::yellow);
       } else {
         console_.write_styled("ignored", Color::yellow);

@@ -16,7 +16,12 @@ void write_run_header(Console& console, std::size_t count, std::optional<std::ui
 /// "test NAME has been running for over N seconds" (N the slow check limit) and a line break.
 void write_slow_notice(Console& console, const CheckDescriptor& check);
 
-/// The successes section (with show_output), the failures section (when any failed) and the summary line.
+/// What a check that ran more than once says of its attempts after its outcome: "flaky: attempt 2 of 3" for one
+/// that passed at last, "attempt 3 of 3" for one that failed every time; empty for a check that ran once.
+std::string attempts_text(const CheckResult& result);
+
+/// The successes section (with show_output), the failures section (when any failed), the flaky one (when any
+/// passed only after failing) and the summary line.
 void write_run_end(Console& console, const RunTotals& totals, bool show_output);
 
 }  // namespace checkrun::detail

@@ -26,6 +26,8 @@ struct RunTotals {
   std::vector<CheckResult> time_failures{};
   /// Passed checks in the order they finished; kept only when their output is shown.
   std::vector<CheckResult> successes{};
+  /// Checks that passed only after failing, in the order they finished.
+  std::vector<CheckResult> flaky{};
   /// Wall time of the run.
   double seconds = 0.0;
 };

@@ -24,6 +24,18 @@ void TerseReporter::check_slow(const CheckDescriptor& check) { write_slow_notice
 void TerseReporter::check_result(const CheckResult& result) {
   switch (result.outcome) {
     case Outcome::passed:
+      if (is_flaky(result)) {
+        // A mark would hide it: a line of its own, as a failure has.
+        if (column_ != 0) {
+          end_line();
+        }
+        ++done_;
+        console_.write(std::string{result.check->name} + " --- ");
+        console_.write_styled("ok", Color::green);
+        console_.write_styled(" (" + attempts_text(result) + ")", Color::yellow);
+        console_.write("\n");
+        break;
+      }
       write_mark(".", Color::green);
       break;
     case Outcome::ignored:

@@ -15,6 +15,7 @@
 
 #include "ivrel/platform/faults.h"
 
+#include "options/options.h"
 #include "report/console.h"
 #include "run/board.h"
 #include "run/capture.h"
@@ -80,7 +81,7 @@ class Dispatcher {
             executor->hand_over(*planned.check);
           }
           hand_over_ahead(*executor, handed);
-          result = execute(index, thread, *executor);
+          result = retried(index, thread, executor, rescuing, execute(index, thread, *executor, false));
         }
         board_.finish(index, std::move(result));
         if (reporting) {
@@ -115,7 +116,32 @@ class Dispatcher {
     }
   }
 
-  CheckResult execute(std::size_t index, platform::ThreadId thread, CheckExecutor& executor) {
+  // Runs a check that failed again, as many times as it may, until it passes; the last attempt is its result and
+  // keeps the others. Once the process is doomed, in a worker process, or not at all where the run is to stop.
+  CheckResult retried(std::size_t index, platform::ThreadId thread, std::unique_ptr<CheckExecutor>& executor,
+                      bool& rescuing, CheckResult result) {
+    const CheckDescriptor& check = *board_.planned(index).check;
+    const unsigned retries = std::min(check.retries.value_or(settings_.retries), max_retries);
+    std::vector<CheckResult> earlier;
+    while (result.outcome == Outcome::failed && earlier.size() < retries) {
+      if (board_.doomed()) {
+        if (!settings_.rescue_program) {
+          break;
+        }
+        if (!rescuing) {
+          rescuing = true;
+          executor = make_executor(true);
+        }
+      }
+      earlier.push_back(std::move(result));
+      result = execute(index, thread, *executor, true);
+    }
+    result.attempts_allowed = std::size_t{retries} + 1;
+    result.earlier_attempts = std::move(earlier);
+    return result;
+  }
+
+  CheckResult execute(std::size_t index, platform::ThreadId thread, CheckExecutor& executor, bool again) {
     const CheckDescriptor& check = *board_.planned(index).check;
     CheckResult result{&check};
     const auto started = std::chrono::steady_clock::now();
@@ -131,7 +157,7 @@ class Dispatcher {
     const RunBoard::Running running{board_,
                                     {&check, index, &output.streams, &output.written, thread, started,
                                      in_this_process, give_up_at}};
-    Execution execution = executor.run(check, output, deadline);
+    Execution execution = again ? executor.run_again(check, output, deadline) : executor.run(check, output, deadline);
     Attempt& attempt = execution.attempt;
     result.process_end = execution.process_end;
     result.output = std::move(output.streams);
@@ -142,6 +168,7 @@ class Dispatcher {
     Conclusion conclusion = conclude(check, attempt, settings_.time_limits, hint_given_);
     result.outcome = conclusion.outcome;
     result.message = std::move(conclusion.message);
+    result.skip_reason = std::move(conclusion.skipped);
     result.over_time_limit = conclusion.over_time_limit;
     if (capture_ != nullptr) {
       result.output += conclusion.report;

@@ -77,6 +77,8 @@ struct EngineSettings {
   /// `what` happened and naming the checks that did not run. The process then ends, with status 101 after an
   /// exit, by its fault after a crash.
   std::function<void(std::string_view what, std::span<const CheckDescriptor* const> not_run)> on_process_end{};
+  /// How many times a failed check runs again, where its descriptor does not say.
+  unsigned retries = 0;
 };
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have

@@ -52,12 +52,15 @@ Failure at_position(std::string message, SourceLocation where, bool thrown) {
                  static_cast<unsigned>(where.column()), thrown};
 }
 
-// Runs the check, turning how it ended into a Failure, if it failed.
-std::optional<Failure> ending_of(const CheckDescriptor& check, Expect& expect) {
+// Runs the check, turning how it ended into a Failure, if it failed; `skipped` takes the reason it skipped with.
+std::optional<Failure> ending_of(const CheckDescriptor& check, Expect& expect, std::optional<std::string>& skipped) {
   try {
     if (auto text = check.run(expect)) {
       return at_descriptor(check, std::move(*text), false);
     }
+    return std::nullopt;
+  } catch (const CheckSkipped& skip) {
+    skipped = skip.reason();
     return std::nullopt;
   } catch (const CheckFailure& failure) {
     return at_position(failure.message(), failure.where(), true);
@@ -115,16 +118,23 @@ std::optional<Failure> with_expectations(std::optional<Failure> ending, const Ex
 
 }  // namespace
 
-std::optional<Failure> attempt_check(const CheckDescriptor& check) {
+CheckEnd attempt_check(const CheckDescriptor& check) {
+  CheckEnd end;
   if (check.compile_only) {
-    return std::nullopt;
+    return end;
   }
   if (!check.run.has_function()) {
-    return at_descriptor(check, "check has no function to run", false);
+    end.failure = at_descriptor(check, "check has no function to run", false);
+    return end;
   }
   Expect expect;
-  std::optional<Failure> ending = ending_of(check, expect);
-  return with_expectations(std::move(ending), expect.state());
+  std::optional<Failure> ending = ending_of(check, expect, end.skipped);
+  end.failure = with_expectations(std::move(ending), expect.state());
+  if (end.failure) {
+    // What failed before the skip still failed.
+    end.skipped.reset();
+  }
+  return end;
 }
 
 Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure) {
@@ -159,10 +169,16 @@ std::string failure_report(std::string_view check_name, const Failure& failure, 
 
 Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const std::optional<TimeLimits>& limits,
                     std::atomic<bool>& hint_given) {
+  Conclusion conclusion;
+  // Whatever it expected: it chose not to go on, and nothing had failed.
+  if (attempt.skipped && !attempt.abnormal_end && !attempt.killed) {
+    conclusion.outcome = Outcome::ignored;
+    conclusion.skipped = attempt.skipped;
+    return conclusion;
+  }
   // A process that did not tell failed whatever the check expected: it never got to say.
   const Verdict verdict = attempt.abnormal_end ? Verdict{Outcome::failed, attempt.abnormal_end}
                                                : judge(check.should_panic, attempt.failure);
-  Conclusion conclusion;
   conclusion.outcome = verdict.outcome;
   if (verdict.outcome == Outcome::failed) {
     conclusion.message =

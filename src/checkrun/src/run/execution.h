@@ -21,11 +21,17 @@ struct Failure {
   bool thrown = false;
 };
 
+/// How a check's function ended: it passed (neither set), failed, or skipped itself with a reason.
+struct CheckEnd {
+  std::optional<Failure> failure{};
+  std::optional<std::string> skipped{};
+};
+
 /// Calls the check's function and turns every way it can fail into a Failure: `fail` (at its position), any
-/// other exception or a returned failure text (at the descriptor's position). A check without a function
-/// fails; a compile_only one is not called and passes. Throws std::bad_alloc only when describing a failure
-/// runs out of memory.
-std::optional<Failure> attempt_check(const CheckDescriptor& check);
+/// other exception or a returned failure text (at the descriptor's position). `skip` skips it, unless an
+/// expectation had failed. A check without a function fails; a compile_only one is not called and passes.
+/// Throws std::bad_alloc only when describing a failure runs out of memory.
+CheckEnd attempt_check(const CheckDescriptor& check);
 
 /// The outcome once `should_panic` is applied, and a note for the captured output when that decided it.
 struct Verdict {
@@ -47,6 +53,8 @@ std::string failure_report(std::string_view check_name, const Failure& failure, 
 /// A check's run as the engine saw it.
 struct Attempt {
   std::optional<Failure> failure{};
+  /// It skipped itself, with this reason.
+  std::optional<std::string> skipped{};
   /// The check's process ended before it could tell how the check went: how it ended.
   std::optional<std::string> abnormal_end{};
   /// The check's process was killed at its time limit.
@@ -61,6 +69,8 @@ struct Conclusion {
   Outcome outcome = Outcome::passed;
   /// Why it failed, in a line.
   std::string message{};
+  /// Why it skipped itself, where it did.
+  std::optional<std::string> skipped{};
   bool over_time_limit = false;
   /// The failure's report, where the check's function failed, expectedly or not; for the captured output.
   std::string report{};

@@ -71,7 +71,9 @@ class InThread final : public CheckExecutor {
     const CaptureScope scope{capture_, output.streams};
     const DescriptorScope written{descriptors_, output.written};
     Execution execution;
-    execution.attempt.failure = attempt_check(check);
+    CheckEnd end = attempt_check(check);
+    execution.attempt.failure = std::move(end.failure);
+    execution.attempt.skipped = std::move(end.skipped);
     return execution;
   }
 
@@ -96,18 +98,16 @@ class InChild final : public CheckExecutor {
     const auto started = std::chrono::steady_clock::now();
     ChildAttempt child = worker_ ? worker_->attempt(check, deadline) : attempt_in_child(program_, server_, check, deadline);
     quick_ = std::chrono::steady_clock::now() - started < quick_check;
-    Execution execution;
-    execution.attempt.failure = std::move(child.failure);
-    execution.attempt.abnormal_end = std::move(child.abnormal_end);
-    execution.attempt.killed = child.killed;
-    execution.attempt.isolated = true;
-    execution.process_end = child.process_end;
-    if (capture_) {
-      output.streams = std::move(child.output);
-    } else {
-      write_stdout(child.output);
+    return taken(std::move(child), output);
+  }
+
+  // A worker already on the checks handed over after it leaves the attempt to a process of its own.
+  Execution run_again(const CheckDescriptor& check, CheckOutput& output,
+                      std::optional<std::chrono::steady_clock::time_point> deadline) override {
+    if (worker_ && !worker_->holds_checks()) {
+      return run(check, output, deadline);
     }
-    return execution;
+    return taken(attempt_in_child(program_, server_, check, deadline), output);
   }
 
   // Checks as quick as the way to the worker and back are handed over several ahead; slower ones one at a time,
@@ -124,6 +124,22 @@ class InChild final : public CheckExecutor {
 
  private:
   static constexpr std::chrono::milliseconds quick_check{1};
+
+  Execution taken(ChildAttempt child, CheckOutput& output) {
+    Execution execution;
+    execution.attempt.failure = std::move(child.failure);
+    execution.attempt.skipped = std::move(child.skipped);
+    execution.attempt.abnormal_end = std::move(child.abnormal_end);
+    execution.attempt.killed = child.killed;
+    execution.attempt.isolated = true;
+    execution.process_end = child.process_end;
+    if (capture_) {
+      output.streams = std::move(child.output);
+    } else {
+      write_stdout(child.output);
+    }
+    return execution;
+  }
 
   const std::string& program_;
   platform::ForkServer* server_;

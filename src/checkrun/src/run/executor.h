@@ -43,6 +43,11 @@ class CheckExecutor {
   /// handed over, `check` is the oldest of them not yet run.
   virtual Execution run(const CheckDescriptor& check, CheckOutput& output,
                         std::optional<std::chrono::steady_clock::time_point> deadline) = 0;
+  /// Runs `check` again after it failed, as `run` does, outside the checks handed over; by default, as `run`.
+  virtual Execution run_again(const CheckDescriptor& check, CheckOutput& output,
+                              std::optional<std::chrono::steady_clock::time_point> deadline) {
+    return run(check, output, deadline);
+  }
   /// How many checks it would be handed over beyond the one it runs next, so that a process of its own goes from
   /// one check to the next without waiting for this one; none by default.
   [[nodiscard]] virtual std::size_t ahead() const { return 0; }

@@ -13,8 +13,9 @@ namespace checkrun::detail {
 
 namespace {
 
-// The record's layout: a heading with its version, then "passed\n", or "failed\n" followed by the failure's
-// fields, each number on a line of its own and each text as its length in bytes on a line, then its bytes.
+// The record's layout: a heading with its version, then "passed\n", "skipped\n" and the reason, or "failed\n"
+// followed by the failure's fields, each number on a line of its own and each text as its length in bytes on a
+// line, then its bytes.
 constexpr std::string_view record_heading = "checkrun record 1\n";
 
 void append_number(std::string& out, std::uint64_t number) {
@@ -89,9 +90,9 @@ std::string abnormal_end(const platform::ExitStatus& status) {
 constexpr std::string_view check_role = "check:";
 constexpr std::string_view worker_role = "worker";
 
-std::optional<Failure> attempt_found(const CheckDescriptor* check, std::string_view name) {
+CheckEnd attempt_found(const CheckDescriptor* check, std::string_view name) {
   if (check == nullptr) {
-    return Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false};
+    return {Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false}};
   }
   return attempt_check(*check);
 }
@@ -135,8 +136,14 @@ const CheckDescriptor* CheckIndex::find(std::string_view name) const {
   return found != sorted_.end() && (*found)->name == name ? *found : nullptr;
 }
 
-std::string encode_record(const std::optional<Failure>& failure) {
+std::string encode_record(const CheckEnd& end) {
   std::string record{record_heading};
+  const std::optional<Failure>& failure = end.failure;
+  if (!failure && end.skipped) {
+    record += "skipped\n";
+    append_text(record, *end.skipped);
+    return record;
+  }
   if (!failure) {
     record += "passed\n";
     return record;
@@ -150,13 +157,21 @@ std::string encode_record(const std::optional<Failure>& failure) {
   return record;
 }
 
-std::optional<std::optional<Failure>> decode_record(std::string_view record) {
+std::optional<CheckEnd> decode_record(std::string_view record) {
   if (!record.starts_with(record_heading)) {
     return std::nullopt;
   }
   record.remove_prefix(record_heading.size());
   if (record == "passed\n") {
-    return std::optional<Failure>{};
+    return CheckEnd{};
+  }
+  if (record.starts_with("skipped\n")) {
+    RecordReader reader{record.substr(8)};
+    std::string reason = reader.text();
+    if (!reader.finished()) {
+      return std::nullopt;
+    }
+    return CheckEnd{std::nullopt, std::move(reason)};
   }
   RecordReader reader{record};
   reader.literal("failed\n");
@@ -172,7 +187,7 @@ std::optional<std::optional<Failure>> decode_record(std::string_view record) {
   failure.thrown = thrown == 1;
   failure.line = static_cast<unsigned>(line);
   failure.column = static_cast<unsigned>(column);
-  return std::optional<Failure>{std::move(failure)};
+  return CheckEnd{std::move(failure)};
 }
 
 int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
@@ -183,9 +198,9 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
     platform::WorkerSide channel{role.channel};
     checks.sort();
     while (const std::optional<std::string> name = channel.next_request()) {
-      const std::optional<Failure> failure = attempt_found(checks.find(*name), *name);
+      const CheckEnd end = attempt_found(checks.find(*name), *name);
       flush_streams();
-      if (!channel.answer(encode_record(failure))) {
+      if (!channel.answer(encode_record(end))) {
         return 101;
       }
     }
@@ -193,9 +208,9 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
   }
   std::string_view name = role.value;
   name.remove_prefix(name.starts_with(check_role) ? check_role.size() : name.size());
-  const std::optional<Failure> failure = attempt_found(checks.find(name), name);
+  const CheckEnd end = attempt_found(checks.find(name), name);
   flush_streams();
-  return platform::write_record(role.channel, encode_record(failure)) ? 0 : 101;
+  return platform::write_record(role.channel, encode_record(end)) ? 0 : 101;
 }
 
 ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
@@ -218,13 +233,14 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
   if (run->killed) {
     return attempt;
   }
-  const auto record = decode_record(run->record);
+  auto record = decode_record(run->record);
   if (run->status != platform::ExitStatus{} || !record) {
     ChildAttempt ended = ended_without_record(run->status);
     ended.output = std::move(attempt.output);
     return ended;
   }
-  attempt.failure = *record;
+  attempt.failure = std::move(record->failure);
+  attempt.skipped = std::move(record->skipped);
   return attempt;
 }
 
@@ -280,7 +296,7 @@ ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
     return attempt_in_child(program_, server_, check, deadline);
   }
   platform::Worker::Answer answer = worker_->next(deadline);
-  const auto record = answer.record ? decode_record(*answer.record) : std::nullopt;
+  auto record = answer.record ? decode_record(*answer.record) : std::nullopt;
   ChildAttempt attempt;
   if (answer.killed) {
     attempt.killed = true;
@@ -292,7 +308,8 @@ ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
     // Ended by the check: the checks after it go to a worker of their own.
     attempt = ended_without_record(answer.status);
   } else {
-    attempt.failure = *record;
+    attempt.failure = std::move(record->failure);
+    attempt.skipped = std::move(record->skipped);
   }
   if (!record) {
     worker_.reset();

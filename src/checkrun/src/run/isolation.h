@@ -44,8 +44,9 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks);
 
 /// A check run in a child process of `program`.
 struct ChildAttempt {
-  /// The check's failure, as attempt_check gives it in the child.
+  /// The check's failure or skip, as attempt_check gives it in the child.
   std::optional<Failure> failure{};
+  std::optional<std::string> skipped{};
   /// The child did not end by reporting: it died by a signal or an exception, or exited without a word. Worded
   /// as the standard Rust harness words it ("child process exited with signal 11 (SIGSEGV)", "got unexpected
   /// return code 0"), for a note.
@@ -77,6 +78,8 @@ class WorkerProcess {
   /// As attempt_in_child, in the worker: `check` is the oldest check handed over and not yet attempted, or, with
   /// none, is handed over now.
   ChildAttempt attempt(const CheckDescriptor& check, std::optional<std::chrono::steady_clock::time_point> deadline);
+  /// Checks have been handed over and not yet attempted.
+  [[nodiscard]] bool holds_checks() const { return !handed_.empty(); }
 
  private:
   // A worker that has been sent every check handed over, or why there is none.
@@ -90,9 +93,9 @@ class WorkerProcess {
   std::deque<const CheckDescriptor*> handed_;
 };
 
-/// The record a child writes: whether the check failed, and how. Exposed for tests.
-std::string encode_record(const std::optional<Failure>& failure);
+/// The record a child writes: whether the check passed, failed or skipped itself, and how. Exposed for tests.
+std::string encode_record(const CheckEnd& end);
 /// The record read back; null when it is not one (cut short, or not written by a child at all).
-std::optional<std::optional<Failure>> decode_record(std::string_view record);
+std::optional<CheckEnd> decode_record(std::string_view record);
 
 }  // namespace checkrun::detail

@@ -24,6 +24,9 @@ void Recorder::check_finished(CheckResult result) {
   switch (result.outcome) {
     case Outcome::passed:
       ++totals_.passed;
+      if (is_flaky(result)) {
+        totals_.flaky.push_back(keep_successes_ ? result : std::move(result));
+      }
       if (keep_successes_) {
         totals_.successes.push_back(std::move(result));
       }

@@ -20,6 +20,11 @@ namespace checkrun {
 /// the runner: it throws the runner's own failure type, which is not a std::exception.
 [[noreturn]] void fail(std::string message, SourceLocation where = SourceLocation::current());
 
+/// Ends the running check as ignored, at run time: it is reported "ignored, REASON" (or "ignored" without one)
+/// and counted ignored, unless an expectation had already failed, which fails it. For what a check finds only as
+/// it runs: a service that is not there, a feature this system lacks. Throws as `fail` does.
+[[noreturn]] void skip(std::string_view reason = {});
+
 /// Fails the running check with "assertion failed: " + `expression_text` unless `condition` holds.
 void check(bool condition, std::string_view expression_text, SourceLocation where = SourceLocation::current());
 

@@ -102,6 +102,9 @@ struct CheckDescriptor {
   CheckKind kind = CheckKind::unit;
   /// The check itself.
   CheckFn run{};
+  /// How many times it runs again after failing, before it is reported failed; one that then passes is reported
+  /// flaky. Unset: as many as the run says (CHECKRUN_RETRIES, else none).
+  std::optional<unsigned> retries{};
 };
 
 }  // namespace checkrun

@@ -94,6 +94,12 @@ class Expect {
     return recorded(detail::no_throw_outcome(std::forward<Callable>(callable)), where);
   }
 
+  /// Ends the check as ignored, with `reason`, as `checkrun::skip` does: "ignored, needs a network". A check
+  /// whose expectations have failed by then fails instead.
+  ///
+  ///   if (!network_reachable()) expect.skip("needs a network");
+  [[noreturn]] void skip(std::string_view reason = {}) { checkrun::skip(reason); }
+
   /// Records a failure with `message`, as `fail` would end the check with it.
   void add_failure(std::string message, SourceLocation where = SourceLocation::current());
 

@@ -74,6 +74,7 @@ struct CheckOption {
   std::optional<std::string_view> ignore_message{};
   ShouldPanic should_panic{};
   CheckKind kind = CheckKind::unit;
+  std::optional<unsigned> retries{};
 };
 
 /// Reported "ignored" without running unless ignored checks are asked for; `reason` follows "ignored, ".
@@ -86,6 +87,9 @@ constexpr CheckOption should_panic(std::optional<std::string_view> expected = st
 }
 /// The check's class, which picks its time limits.
 constexpr CheckOption kind(CheckKind kind) noexcept { return {.kind = kind}; }
+/// Runs it again, up to `count` times, while it fails; one that then passes is reported flaky. Overrules the
+/// run's CHECKRUN_RETRIES; `retries(0)` keeps a check from being run again.
+constexpr CheckOption retries(unsigned count) noexcept { return {.retries = count}; }
 
 /// The checks of CHECKRUN_CHECK in this program, sorted by name (a run refuses two of one name).
 [[nodiscard]] std::vector<const CheckDescriptor*> registered_checks();
@@ -115,6 +119,9 @@ constexpr CheckDescriptor registered(SourceLocation where, std::string_view name
     }
     if (option.kind != CheckKind::unit) {
       check.kind = option.kind;
+    }
+    if (option.retries) {
+      check.retries = option.retries;
     }
   }
   return check;
