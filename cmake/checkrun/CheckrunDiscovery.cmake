@@ -8,9 +8,12 @@
 # named <prefix><check name> and running the executable with `--exact <name>`
 # and the EXTRA_ARGS. The checks are read from the executable's own listing
 # after each build of it, so that a check added or renamed needs no change
-# here; an ignored check is registered disabled, and PROPERTIES are set on
-# every test. A cross build runs the listing through the target's
-# CROSSCOMPILING_EMULATOR, as CTest runs the tests.
+# here; an ignored check is registered disabled, one that skips itself as it
+# runs shows as skipped (through SKIP_RETURN_CODE, 77 unless PROPERTIES give
+# another, and CHECKRUN_SKIP_STATUS, added to any ENVIRONMENT_MODIFICATION
+# they give), and PROPERTIES are set on every test. A cross build runs the
+# listing through the target's CROSSCOMPILING_EMULATOR, as CTest runs the
+# tests.
 
 # A bracket argument of `text` that nothing in it can end, for the scripts this writes.
 function(_checkrun_bracket text result)

@@ -28,6 +28,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/CheckrunDiscovery.cmake)
 json_events("${listing}" events count)
 
 
+# The status of a run that only ignored checks, and the setting that asks for it, beside the properties' own.
+set(skip_status 77)
+set(skip_environment "")
+set(key "")
+foreach(word IN LISTS checkrun_properties)
+  if(key STREQUAL "SKIP_RETURN_CODE")
+    set(skip_status "${word}")
+  elseif(key STREQUAL "ENVIRONMENT_MODIFICATION")
+    set(skip_environment "${word}")
+  endif()
+  set(key "${word}")
+endforeach()
+list(APPEND skip_environment "CHECKRUN_SKIP_STATUS=set:${skip_status}")
+
 set(script "")
 set(checks 0)
 if(count GREATER 0)
@@ -61,6 +75,11 @@ if(count GREATER 0)
       endforeach()
       string(APPEND script "set_tests_properties(${test} PROPERTIES${properties})\n")
     endif()
+    # A check that skips itself as it runs shows as skipped: its run then ends with the status CTest is told,
+    # added to whatever environment the properties change.
+    _checkrun_bracket("${skip_environment}" environment)
+    string(APPEND script "set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE ${skip_status}"
+                         " ENVIRONMENT_MODIFICATION ${environment})\n")
     if(ignored)
       string(APPEND script "set_tests_properties(${test} PROPERTIES DISABLED TRUE)\n")
     endif()

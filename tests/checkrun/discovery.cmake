@@ -1,8 +1,10 @@
 # Runs the discovery script as a build runs it, after each link of a check executable, with
 # developer warnings as errors: it must say nothing, and register each ignored check disabled.
+# With OUTCOMES (NAME=OUTCOME items separated by "|"), CTest then runs the tests it wrote and must
+# report each named check so: Passed, Failed, Skipped, or Disabled.
 #
 #   cmake -DPROGRAM=<check executable> -DEMULATOR=<a|b> -DSCRIPT=<discover_checks.cmake>
-#         -DWORK_DIR=<scratch> -P discovery.cmake
+#         -DWORK_DIR=<scratch> [-DOUTCOMES=<a=Passed|b=Skipped>] -P discovery.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -12,7 +14,7 @@ file(WRITE ${WORK_DIR}/settings.cmake
   "set(checkrun_emulator [[${emulator}]])\n"
   "set(checkrun_prefix [[fixture.]])\n"
   "set(checkrun_extra_args [[]])\n"
-  "set(checkrun_properties [[LABELS;fixture]])\n"
+  "set(checkrun_properties [[LABELS;fixture;ENVIRONMENT_MODIFICATION;FIXTURE_SETTING=set:1]])\n"
   "set(checkrun_timeout 120)\n")
 
 execute_process(
@@ -34,3 +36,24 @@ list(LENGTH disabled disabled_count)
 if(ignored_count EQUAL 0 OR NOT disabled_count EQUAL ignored_count)
   message(FATAL_ERROR "${ignored_count} ignored checks, ${disabled_count} tests disabled:\n${tests}")
 endif()
+
+string(REPLACE "|" ";" outcomes "${OUTCOMES}")
+if(NOT outcomes)
+  return()
+endif()
+file(WRITE ${WORK_DIR}/ctest/CTestTestfile.cmake "include([[${WORK_DIR}/tests.cmake]])\n")
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir ${WORK_DIR}/ctest
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+# CTest's words for each.
+set(word_Passed "Passed")
+set(word_Failed "\\*\\*\\*Failed")
+set(word_Skipped "\\*\\*\\*Skipped")
+set(word_Disabled "\\*\\*\\*Not Run \\(Disabled\\)")
+foreach(outcome IN LISTS outcomes)
+  string(REPLACE "=" ";" parts "${outcome}")
+  list(GET parts 0 name)
+  list(GET parts 1 expected)
+  if(NOT out MATCHES "fixture\\.${name} \\.+ *${word_${expected}}")
+    message(FATAL_ERROR "CTest did not report ${name} as ${expected}:\n${out}")
+  endif()
+endforeach()
