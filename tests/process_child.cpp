@@ -245,6 +245,37 @@ void leave_a_sleeper(const char* self) {
 #endif
 }
 
+#ifndef _WIN32
+// A copy of this process that leaves its group, so that it is not ended with it, holding standard error alone: it
+// says "late" there a tenth of a second after this process has ended, when the parent has seen the end and reads
+// only for what was left running (for a second), and then its end closes the pipe.
+void leave_a_late_writer() {
+  int ready[2];
+  if (::pipe(ready) != 0) {
+    return;
+  }
+  const pid_t parent = ::getpid();
+  if (::fork() == 0) {
+    ::setsid();
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    while (::getppid() == parent) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds{100});
+    constexpr char text[] = "late\n";
+    static_cast<void>(::write(2, text, sizeof text - 1));
+    ::_exit(0);
+  }
+  // This process ends only once the copy is out of its group, which is ended with it.
+  ::close(ready[1]);
+  char byte = 0;
+  static_cast<void>(::read(ready[0], &byte, 1));
+  ::close(ready[0]);
+}
+#endif
+
 }  // namespace
 
 // A worker: answers request after request, each a word and an argument, until its channel closes.
@@ -285,13 +316,28 @@ int main(int argc, char** argv) {
   const platform::BinaryMode binary_stderr{stderr};
   const std::string_view what = argc > 1 ? argv[1] : "";
   if (what == "talk") {
-    // Both streams into the one pipe, in the order written; then the record.
+    // Both streams, into the one pipe in the order written unless standard error has its own; then the record.
     std::cout << "out 1" << std::endl;
     std::cerr << "err 2" << std::endl;
     std::cout << "out 3" << std::endl;
     const auto role = platform::take_child_role("PROCESS_CHILD_ROLE");
     if (!role || !platform::write_record(role->channel, "record of " + role->value)) {
       return 3;
+    }
+    const std::string_view then = argc > 2 ? argv[2] : "";
+    if (then == "flood") {
+      // More than a pipe holds: it goes on only while the parent reads standard error as it comes.
+      std::cerr << std::string(1 << 20, 'e') << std::flush;
+    }
+#ifndef _WIN32
+    if (then == "linger") {
+      leave_a_late_writer();
+    }
+#endif
+    if (then == "crash") {
+      // Last words just before the crash: collected all the same.
+      std::cerr << "dying" << std::endl;
+      write_to_nowhere();
     }
     // The setting is gone for what the child starts in turn.
     return std::getenv("PROCESS_CHILD_ROLE") == nullptr ? 0 : 4;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ivrel/platform/exit_hooks.h"
@@ -33,11 +34,13 @@ std::string helper() {
 }
 
 platform::ChildRun run(std::vector<std::string> arguments,
-                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
+                       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt,
+                       bool separate_error = false) {
   const std::string program = helper();
   arguments.insert(arguments.begin(), program);
   std::error_code error;
-  auto ran = platform::run_child({program, arguments, "PROCESS_CHILD_ROLE", "wörld"}, deadline, error);
+  auto ran =
+      platform::run_child({program, arguments, "PROCESS_CHILD_ROLE", "wörld", separate_error}, deadline, error);
   EXPECT_TRUE(ran.has_value()) << error.message();
   return ran.value_or(platform::ChildRun{});
 }
@@ -48,6 +51,62 @@ TEST(RunChild, OutputInOrderAndTheRecordApart) {
   EXPECT_EQ(ran.output, "out 1\nerr 2\nout 3\n");
   EXPECT_EQ(ran.record, "record of wörld");
   EXPECT_FALSE(ran.killed);
+}
+
+#ifdef _WIN32
+const platform::ExitStatus crashed_status{platform::ExitStatus::Kind::exception, 0xC0000005};
+#else
+const platform::ExitStatus crashed_status{platform::ExitStatus::Kind::signal, 11};
+#endif
+
+// What a child wrote is as expected; after a crash only its start is, as Wine adds lines of its own.
+testing::AssertionResult wrote(const std::string& got, const std::string& expected, bool crashed) {
+#ifdef _WIN32
+  const bool same = crashed ? got.starts_with(expected) : got == expected;
+#else
+  static_cast<void>(crashed);
+  const bool same = got == expected;
+#endif
+  if (same) {
+    return testing::AssertionSuccess();
+  }
+  // A flood's worth is too long to show.
+  return testing::AssertionFailure() << got.size() << " bytes \"" << got.substr(0, 200) << "\", not the "
+                                     << expected.size() << " of \"" << expected.substr(0, 200) << "\"";
+}
+
+// Standard error asked for apart is in `error_output` alone, standard output and the record as they were, however
+// the child ends; it is read as it comes, so that a child writing more than a pipe holds goes on, and after the
+// child's end for as long as something it left holds the pipe. Not asked for, it is with standard output, as ever.
+TEST(RunChild, StandardErrorApartWhereAskedFor) {
+  const std::string flood(1 << 20, 'e');
+  struct Case {
+    const char* then;
+    bool separate_error;
+    std::string output;
+    std::string error_output;
+  };
+  const Case cases[] = {
+      {"", true, "out 1\nout 3\n", "err 2\n"},
+      {"crash", true, "out 1\nout 3\n", "err 2\ndying\n"},
+      {"flood", true, "out 1\nout 3\n", "err 2\n" + flood},
+#ifndef _WIN32
+      {"linger", true, "out 1\nout 3\n", "err 2\nlate\n"},
+#endif
+      {"", false, "out 1\nerr 2\nout 3\n", ""},
+      {"crash", false, "out 1\nerr 2\nout 3\ndying\n", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string{c.then} + (c.separate_error ? " apart" : " together");
+    const platform::ChildRun ran =
+        run({"talk", c.then}, std::chrono::steady_clock::now() + std::chrono::seconds{20}, c.separate_error);
+    const bool crashed = std::string_view{c.then} == "crash";
+    EXPECT_TRUE(wrote(ran.output, c.output, crashed)) << name;
+    EXPECT_TRUE(wrote(ran.error_output, c.error_output, crashed)) << name;
+    EXPECT_EQ(ran.record, "record of wörld") << name;
+    EXPECT_EQ(ran.status, crashed ? crashed_status : platform::ExitStatus{}) << name;
+    EXPECT_FALSE(ran.killed) << name;
+  }
 }
 
 TEST(RunChild, HowItEnded) {
@@ -65,12 +124,16 @@ TEST(RunChild, HowItEnded) {
   EXPECT_EQ(run({"exit", "0"}).record, "");
 }
 
-// Children forked from a server copy of this process: what they wrote, how they ended, killed at the deadline.
+// Children forked from a server copy of this process: what they wrote, standard error apart where asked for, how
+// they ended, killed at the deadline.
 TEST(ForkServer, ChildrenAreCopiesThatEndAsRunChildsDo) {
   const auto server = platform::ForkServer::start([](const platform::ChildRole& role) {
-    if (role.value == "crash") {
+    const auto crash = [] {
       volatile int* nowhere = nullptr;
       *nowhere = 1;
+    };
+    if (role.value == "crash") {
+      crash();
     }
     if (role.value == "sleep") {
       std::this_thread::sleep_for(std::chrono::seconds{60});
@@ -80,6 +143,10 @@ TEST(ForkServer, ChildrenAreCopiesThatEndAsRunChildsDo) {
     std::fprintf(stderr, "err\n");
     if (!platform::write_record(role.channel, "record of " + role.value)) {
       return 3;
+    }
+    if (role.value == "dying") {
+      std::fprintf(stderr, "last words\n");
+      crash();
     }
     return role.value == "seven" ? 7 : 0;
   });
@@ -94,25 +161,33 @@ TEST(ForkServer, ChildrenAreCopiesThatEndAsRunChildsDo) {
   using Kind = platform::ExitStatus::Kind;
   struct Case {
     std::string value;
+    bool separate_error;
     std::string output;
+    std::string error_output;
     std::string record;
     platform::ExitStatus status;
     bool killed = false;
   };
   const Case cases[] = {
-      {"wörld", "out of wörld\nerr\n", "record of wörld", {}},
-      {"seven", "out of seven\nerr\n", "record of seven", {Kind::exited, 7}},
-      {"crash", "", "", {Kind::signal, 11}},
-      {"sleep", "", "", {Kind::signal, 9}, true},
+      {"wörld", false, "out of wörld\nerr\n", "", "record of wörld", {}},
+      {"seven", false, "out of seven\nerr\n", "", "record of seven", {Kind::exited, 7}},
+      {"crash", false, "", "", "", {Kind::signal, 11}},
+      {"sleep", false, "", "", "", {Kind::signal, 9}, true},
+      {"dying", false, "out of dying\nerr\nlast words\n", "", "record of dying", {Kind::signal, 11}},
+      {"wörld", true, "out of wörld\n", "err\n", "record of wörld", {}},
+      {"dying", true, "out of dying\n", "err\nlast words\n", "record of dying", {Kind::signal, 11}},
   };
   for (const Case& c : cases) {
+    const std::string name = c.value + (c.separate_error ? " apart" : " together");
     std::error_code error;
-    const auto ran = server->run(c.value, std::chrono::steady_clock::now() + std::chrono::milliseconds{500}, error);
-    ASSERT_TRUE(ran.has_value()) << c.value << ": " << error.message();
-    EXPECT_EQ(ran->output, c.output) << c.value;
-    EXPECT_EQ(ran->record, c.record) << c.value;
-    EXPECT_EQ(ran->status, c.status) << c.value;
-    EXPECT_EQ(ran->killed, c.killed) << c.value;
+    const auto ran = server->run(c.value, std::chrono::steady_clock::now() + std::chrono::milliseconds{500}, error,
+                                 c.separate_error);
+    ASSERT_TRUE(ran.has_value()) << name << ": " << error.message();
+    EXPECT_EQ(ran->output, c.output) << name;
+    EXPECT_EQ(ran->error_output, c.error_output) << name;
+    EXPECT_EQ(ran->record, c.record) << name;
+    EXPECT_EQ(ran->status, c.status) << name;
+    EXPECT_EQ(ran->killed, c.killed) << name;
   }
 }
 

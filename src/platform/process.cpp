@@ -109,7 +109,7 @@ std::unique_ptr<ForkServer> ForkServer::start(Body /*body*/) { return nullptr; }
 
 std::optional<ChildRun> ForkServer::run(std::string_view /*role_value*/,
                                         std::optional<std::chrono::steady_clock::time_point> /*deadline*/,
-                                        std::error_code& error) {
+                                        std::error_code& error, bool /*separate_error*/) {
   error = std::make_error_code(std::errc::function_not_supported);
   return std::nullopt;
 }

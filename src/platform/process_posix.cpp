@@ -154,16 +154,17 @@ std::vector<char*> pointers_to(std::vector<std::string>& texts) {
   return pointers;
 }
 
-// The child's descriptors: 0 the null device, 1 and 2 the output pipe, 3 the record pipe; nothing else.
+// The child's descriptors: 0 the null device, 1 the output pipe, 2 the error pipe (the output pipe again unless
+// standard error was asked for apart), 3 the record pipe; nothing else.
 constexpr int record_descriptor = 3;
 
 class SpawnSettings {
  public:
-  SpawnSettings(int output, int record) {
+  SpawnSettings(int output, int error_output, int record) {
     ::posix_spawn_file_actions_init(&actions_);
     ::posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     ::posix_spawn_file_actions_adddup2(&actions_, output, 1);
-    ::posix_spawn_file_actions_adddup2(&actions_, output, 2);
+    ::posix_spawn_file_actions_adddup2(&actions_, error_output, 2);
     ::posix_spawn_file_actions_adddup2(&actions_, record, record_descriptor);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Descriptors the program opened without close-on-exec, its own or a library's.
@@ -252,9 +253,11 @@ int milliseconds_until(std::chrono::steady_clock::time_point when) {
   return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
-// Starts a child through `start`, which gets the write ends of its output and record pipes and returns its
-// process number, or a negated error number; then collects what it writes until it ends.
-std::optional<ChildRun> run_started(const std::function<pid_t(int output, int record)>& start,
+// Starts a child through `start`, which gets the write ends of its output, error and record pipes (the error
+// pipe is the output pipe unless `separate_error`) and returns its process number, or a negated error number;
+// then collects what it writes until it ends.
+std::optional<ChildRun> run_started(const std::function<pid_t(int output, int error_output, int record)>& start,
+                                    bool separate_error,
                                     std::optional<std::chrono::steady_clock::time_point> deadline,
                                     std::error_code& error);
 
@@ -262,15 +265,15 @@ std::optional<ChildRun> run_started(const std::function<pid_t(int output, int re
 
 namespace {
 
-// Starts the program of `spec` with `output` and `record` as its descriptors; its process number, or a negated
-// error number.
-pid_t spawn_child(const ChildSpec& spec, int output, int record) {
+// Starts the program of `spec` with `output`, `error_output` and `record` as its descriptors; its process number,
+// or a negated error number.
+pid_t spawn_child(const ChildSpec& spec, int output, int error_output, int record) {
   std::vector<std::string> arguments = spec.arguments;
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<std::string> settings =
       child_environment(spec.role_variable, std::to_string(record_descriptor) + ":" + spec.role_value);
   std::vector<char*> envp = pointers_to(settings);
-  const SpawnSettings spawn{output, record};
+  const SpawnSettings spawn{output, error_output, record};
   pid_t child = 0;
   const int failed =
       ::posix_spawn(&child, spec.program.c_str(), spawn.actions(), spawn.attributes(), argv.data(), envp.data());
@@ -297,15 +300,18 @@ bool send_all(int socket, std::string_view text) {
 std::optional<ChildRun> run_child(const ChildSpec& spec,
                                   std::optional<std::chrono::steady_clock::time_point> deadline,
                                   std::error_code& error) {
-  return run_started([&](int output, int record) { return spawn_child(spec, output, record); }, deadline, error);
+  return run_started(
+      [&](int output, int error_output, int record) { return spawn_child(spec, output, error_output, record); },
+      spec.separate_error, deadline, error);
 }
 
 namespace {
 
-// Collects a started child's output and record until it ends, killing it at `deadline`, and whatever it started
-// with it; then reaps it.
-ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_read, Descriptor& record_read,
-                   std::optional<std::chrono::steady_clock::time_point> deadline, std::error_code& error) {
+// Collects a started child's output, error output (where `error_read` is open) and record until it ends, killing
+// it at `deadline`, and whatever it started with it; then reaps it.
+ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_read, Descriptor& error_read,
+                   Descriptor& record_read, std::optional<std::chrono::steady_clock::time_point> deadline,
+                   std::error_code& error) {
   const Descriptor exited = exit_descriptor(child);
   ChildRun run;
   bool ended = false;
@@ -322,7 +328,7 @@ ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_r
       run.killed = true;
       continue;
     }
-    const bool reading = output_read.open() || record_read.open();
+    const bool reading = output_read.open() || error_read.open() || record_read.open();
     if (ended && (!reading || std::chrono::steady_clock::now() >= *give_up)) {
       break;
     }
@@ -337,8 +343,10 @@ ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_r
     if (!ended && deadline && !run.killed) {
       timeout = timeout < 0 ? milliseconds_until(*deadline) : std::min(timeout, milliseconds_until(*deadline));
     }
-    std::array<pollfd, 3> watched{
+    // A pipe closed, or never made, is -1, which poll passes over.
+    std::array<pollfd, 4> watched{
         pollfd{output_read.get(), POLLIN, 0},
+        pollfd{error_read.get(), POLLIN, 0},
         pollfd{record_read.get(), POLLIN, 0},
         pollfd{ended ? -1 : exited.get(), POLLIN, 0},
     };
@@ -350,7 +358,10 @@ ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_r
     if (watched[0].revents != 0 && !read_some(output_read.get(), run.output)) {
       output_read.reset();
     }
-    if (watched[1].revents != 0 && !read_some(record_read.get(), run.record)) {
+    if (watched[1].revents != 0 && !read_some(error_read.get(), run.error_output)) {
+      error_read.reset();
+    }
+    if (watched[2].revents != 0 && !read_some(record_read.get(), run.record)) {
       record_read.reset();
     }
   }
@@ -361,15 +372,19 @@ ChildRun supervise(pid_t child, std::atomic<pid_t>* listed, Descriptor& output_r
   return run;
 }
 
-std::optional<ChildRun> run_started(const std::function<pid_t(int output, int record)>& start,
+std::optional<ChildRun> run_started(const std::function<pid_t(int output, int error_output, int record)>& start,
+                                    bool separate_error,
                                     std::optional<std::chrono::steady_clock::time_point> deadline,
                                     std::error_code& error) {
   install_signal_handlers();
   Descriptor output_read;
   Descriptor output_write;
+  Descriptor error_read;
+  Descriptor error_write;
   Descriptor record_read;
   Descriptor record_write;
-  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error) ||
+      (separate_error && !make_pipe(error_read, error_write, error))) {
     return std::nullopt;
   }
   pid_t child = 0;
@@ -377,7 +392,7 @@ std::optional<ChildRun> run_started(const std::function<pid_t(int output, int re
   {
     // No terminating signal between the start and the listing: its handler would miss the child.
     const HeldSignals held;
-    child = start(output_write.get(), record_write.get());
+    child = start(output_write.get(), separate_error ? error_write.get() : output_write.get(), record_write.get());
     if (child <= 0) {
       error = std::error_code{-child, std::generic_category()};
       return std::nullopt;
@@ -385,8 +400,9 @@ std::optional<ChildRun> run_started(const std::function<pid_t(int output, int re
     listed = list_group(child);
   }
   output_write.reset();
+  error_write.reset();
   record_write.reset();
-  return supervise(child, listed, output_read, record_read, deadline, error);
+  return supervise(child, listed, output_read, error_read, record_read, deadline, error);
 }
 
 }  // namespace
@@ -412,7 +428,8 @@ bool single_threaded() {
 // In the copy made for a child: the descriptors, signal mask and group a started program would have, then the
 // body. Signal actions stay as the program set them, which a started program would have set again by then, but
 // for the handlers that end the children, which are this process's alone.
-[[noreturn]] void become_child(int output, int record, std::string value, const ForkServer::Body& body) {
+[[noreturn]] void become_child(int output, int error_output, int record, std::string value,
+                               const ForkServer::Body& body) {
   ::setpgid(0, 0);
   for (std::size_t i = 0; i < terminating_signals.size(); ++i) {
     if (terminating_signals_taken[i].load()) {
@@ -426,10 +443,11 @@ bool single_threaded() {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  // 0 to 2 are open in the server, so neither received descriptor is below 3.
+  // 0 to 2 are open in the server, so no received descriptor is below 3; one may be 3 itself, which is why the
+  // record comes last.
   ::dup2(null, 0);
   ::dup2(output, 1);
-  ::dup2(output, 2);
+  ::dup2(error_output, 2);
   ::dup2(record, record_descriptor);
   // Programs the check starts do not get the channel.
   ::fcntl(record_descriptor, F_SETFD, FD_CLOEXEC);
@@ -437,13 +455,14 @@ bool single_threaded() {
   std::exit(body(ChildRole{record_descriptor, std::move(value)}));
 }
 
-// The server: for each request (a role value, with the child's output and record pipes), a copy of itself whose
-// parent is the server's, this process; it answers with the copy's process number, or a negated error number.
+// The server: for each request (a role value, with the child's output, error and record pipes, the first two the
+// same pipe unless standard error was asked for apart), a copy of itself whose parent is the server's, this
+// process; it answers with the copy's process number, or a negated error number.
 [[noreturn]] void serve(int socket, const ForkServer::Body& body) {
   std::string value(65536, '\0');
   while (true) {
     iovec part{value.data(), value.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))];
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -456,16 +475,16 @@ bool single_threaded() {
     if (got <= 0) {
       ::_exit(0);
     }
-    int pipes[2] = {-1, -1};
+    int pipes[3] = {-1, -1, -1};
     const cmsghdr* header = CMSG_FIRSTHDR(&message);
     if (header != nullptr && header->cmsg_type == SCM_RIGHTS && header->cmsg_len == CMSG_LEN(sizeof pipes)) {
       std::memcpy(pipes, CMSG_DATA(header), sizeof pipes);
     }
     int reply = -EPROTO;
-    if (pipes[0] >= 0 && pipes[1] >= 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0) {
+    if (pipes[0] >= 0 && pipes[1] >= 0 && pipes[2] >= 0 && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0) {
       const auto child = static_cast<pid_t>(::syscall(SYS_clone, CLONE_PARENT | SIGCHLD, 0, 0, 0, 0));
       if (child == 0) {
-        become_child(pipes[0], pipes[1], value.substr(0, static_cast<std::size_t>(got)), body);
+        become_child(pipes[0], pipes[1], pipes[2], value.substr(0, static_cast<std::size_t>(got)), body);
       }
       reply = child > 0 ? child : -errno;
     }
@@ -492,11 +511,12 @@ class ForkServer::Impl {
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
-  // The child's process number, or the error number.
-  pid_t request(std::string_view value, int output, int record) {
+  // The child's process number, or the error number. The three descriptors go even where the first two are one,
+  // so that the server reads every request alike.
+  pid_t request(std::string_view value, int output, int error_output, int record) {
     const std::lock_guard lock{mutex_};
     iovec part{const_cast<char*>(value.data()), value.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))]{};
+    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))]{};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -505,8 +525,8 @@ class ForkServer::Impl {
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
-    const int pipes[2] = {output, record};
+    header->cmsg_len = CMSG_LEN(3 * sizeof(int));
+    const int pipes[3] = {output, error_output, record};
     std::memcpy(CMSG_DATA(header), pipes, sizeof pipes);
     ssize_t sent = 0;
     while ((sent = ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
@@ -551,17 +571,17 @@ std::unique_ptr<ForkServer> ForkServer::start(Body body) {
 
 std::optional<ChildRun> ForkServer::run(std::string_view role_value,
                                         std::optional<std::chrono::steady_clock::time_point> deadline,
-                                        std::error_code& error) {
+                                        std::error_code& error, bool separate_error) {
   return run_started(
-      [&](int output, int record) {
-        const pid_t child = impl_->request(role_value, output, record);
+      [&](int output, int error_output, int record) {
+        const pid_t child = impl_->request(role_value, output, error_output, record);
         if (child > 0) {
           // Its own group from the start, whichever of the two gets there first.
           ::setpgid(child, child);
         }
         return child;
       },
-      deadline, error);
+      separate_error, deadline, error);
 }
 
 ForkServer::ForkServer(std::unique_ptr<Impl> impl) : impl_{std::move(impl)} {}
@@ -835,14 +855,14 @@ std::unique_ptr<Worker> Worker::start(const ChildSpec& spec, ForkServer* server,
     const HeldSignals held;
 #ifdef PLATFORM_FORK_SERVER
     if (server != nullptr) {
-      child = server->impl_->request(spec.role_value, output_write.get(), theirs.get());
+      child = server->impl_->request(spec.role_value, output_write.get(), output_write.get(), theirs.get());
       if (child > 0) {
         ::setpgid(child, child);
       }
     }
 #endif
     if (server == nullptr) {
-      child = spawn_child(spec, output_write.get(), theirs.get());
+      child = spawn_child(spec, output_write.get(), output_write.get(), theirs.get());
     }
     if (child <= 0) {
       error = std::error_code{child < 0 ? -child : ENOSYS, std::generic_category()};

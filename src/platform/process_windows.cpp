@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -170,9 +171,12 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
                                   std::error_code& error) {
   Handle output_read;
   Handle output_write;
+  Handle error_read;
+  Handle error_write;
   Handle record_read;
   Handle record_write;
-  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error)) {
+  if (!make_pipe(output_read, output_write, error) || !make_pipe(record_read, record_write, error) ||
+      (spec.separate_error && !make_pipe(error_read, error_write, error))) {
     return std::nullopt;
   }
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -203,13 +207,15 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
                             wide(spec.role_value));
   const std::wstring program = wide(spec.program);
 
+  // Standard error's pipe: the output pipe unless asked for apart.
+  const HANDLE error_handle = spec.separate_error ? error_write.get() : output_write.get();
   PROCESS_INFORMATION process{};
   {
     // Handles are inheritable only while this child is created, so that no other child started meanwhile
     // takes a copy of them: a copy of an output pipe would keep it open after its own child has ended.
     static std::mutex creating;
     const std::lock_guard lock{creating};
-    for (HANDLE handle : {output_write.get(), record_write.get()}) {
+    for (HANDLE handle : {output_write.get(), error_handle, record_write.get()}) {
       SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     }
     STARTUPINFOW startup{};
@@ -217,14 +223,14 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = null_input.get();
     startup.hStdOutput = output_write.get();
-    startup.hStdError = output_write.get();
+    startup.hStdError = error_handle;
     const BOOL created = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                                         CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
                                         &startup, &process);
     if (created == 0) {
       error = last_system_error();
     }
-    for (HANDLE handle : {output_write.get(), record_write.get()}) {
+    for (HANDLE handle : {output_write.get(), error_handle, record_write.get()}) {
       SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
     }
     if (created == 0) {
@@ -236,12 +242,18 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
   AssignProcessToJobObject(job.get(), process_handle.get());
   ResumeThread(thread_handle.get());
   output_write.reset();
+  error_write.reset();
   record_write.reset();
   null_input.reset();
 
   ChildRun run;
   {
     PipeReader output{output_read.get(), run.output};
+    // Its own reader, as a pipe nobody reads would stop the child once full; none where there is no pipe.
+    std::optional<PipeReader> error_output;
+    if (error_read.open()) {
+      error_output.emplace(error_read.get(), run.error_output);
+    }
     PipeReader record{record_read.get(), run.record};
     DWORD wait = INFINITE;
     if (deadline) {
@@ -257,6 +269,9 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
     // Whatever it started and left running goes with it; then nothing holds the pipes any more.
     TerminateJobObject(job.get(), 1);
     output.join();
+    if (error_output) {
+      error_output->join();
+    }
     record.join();
   }
   DWORD code = 0;

@@ -44,24 +44,29 @@ struct ChildSpec {
   std::vector<std::string> arguments;
   std::string role_variable;
   std::string role_value;
+  /// Standard error into a pipe of its own, and so into `ChildRun::error_output`, rather than with standard output.
+  bool separate_error = false;
 };
 
 /// What a finished child left.
 struct ChildRun {
   ExitStatus status;
-  /// Its standard output and standard error together, in the order they were written.
+  /// Its standard output and standard error together, in the order they were written; standard output alone
+  /// where standard error was asked for apart.
   std::string output;
+  /// Its standard error, where asked for apart; empty otherwise.
+  std::string error_output;
   /// What it wrote to its record channel.
   std::string record;
   /// It was still running at the deadline, and was killed.
   bool killed = false;
 };
 
-/// Runs a child to its end: standard input from the null device, standard output and error into one pipe,
-/// a record channel of its own, and every process it starts in a group with it (a job object on Windows), so
-/// that when it ends, or at `deadline`, none of them is left running. Interrupting the parent (Ctrl-C, a
-/// terminating signal) ends the children too. Nothing the parent opened is inherited but these. Null with
-/// `error` set when the child could not be started.
+/// Runs a child to its end: standard input from the null device, standard output and error into one pipe (or
+/// each into its own, with `separate_error`), a record channel of its own, and every process it starts in a group
+/// with it (a job object on Windows), so that when it ends, or at `deadline`, none of them is left running.
+/// Interrupting the parent (Ctrl-C, a terminating signal) ends the children too. Nothing the parent opened is
+/// inherited but these. Null with `error` set when the child could not be started.
 [[nodiscard]] std::optional<ChildRun> run_child(const ChildSpec& spec,
                                                 std::optional<std::chrono::steady_clock::time_point> deadline,
                                                 std::error_code& error);
@@ -88,10 +93,10 @@ class ForkServer {
   ForkServer(ForkServer&&) = delete;
   ForkServer& operator=(ForkServer&&) = delete;
 
-  /// As `run_child`, for a child with `role_value` that runs `body`.
+  /// As `run_child`, for a child with `role_value` that runs `body`; `separate_error` as `ChildSpec`'s.
   [[nodiscard]] std::optional<ChildRun> run(std::string_view role_value,
                                             std::optional<std::chrono::steady_clock::time_point> deadline,
-                                            std::error_code& error);
+                                            std::error_code& error, bool separate_error = false);
 
   class Impl;
 
@@ -103,8 +108,9 @@ class ForkServer {
 
 /// A child that answers request after request, in the order they were sent: each is a text sent on its channel,
 /// which it answers with a record (see `WorkerSide`). Requests may be sent ahead, so that the worker goes on to
-/// the next without waiting for this process. Its streams and group are those of a `run_child` child, and it is
-/// killed with everything it started when this goes. Only on POSIX systems.
+/// the next without waiting for this process. Its streams and group are those of a `run_child` child, standard
+/// error always with standard output, and it is killed with everything it started when this goes. Only on POSIX
+/// systems.
 class Worker {
  public:
   /// Starts `spec`, or a copy of this process from `server` where one is given. Null with `error` set when it
