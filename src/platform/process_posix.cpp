@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -54,6 +55,15 @@ std::string_view signal_name(std::uint32_t signal) noexcept {
     case SIGSYS: return "SIGSYS";
     default: return {};
   }
+}
+
+bool ended_by_abort(const ExitStatus& status) noexcept {
+  return status.kind == ExitStatus::Kind::signal && status.code == SIGABRT;
+}
+
+void forgo_core_dumps() noexcept {
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 namespace {

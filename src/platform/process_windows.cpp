@@ -166,6 +166,15 @@ ExitStatus exit_status(DWORD code) {
 
 }  // namespace
 
+bool ended_by_abort(const ExitStatus& status) noexcept {
+  // The C runtime's abort exits with 3, or fails fast where it is set to report the fault.
+  return (status.kind == ExitStatus::Kind::exited && status.code == 3) ||
+         (status.kind == ExitStatus::Kind::exception && status.code == 0xC0000409U);
+}
+
+// Windows writes no core file; the job object already keeps a crash from waiting on a dialog.
+void forgo_core_dumps() noexcept {}
+
 std::optional<ChildRun> run_child(const ChildSpec& spec,
                                   std::optional<std::chrono::steady_clock::time_point> deadline,
                                   std::error_code& error) {

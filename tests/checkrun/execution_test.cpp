@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -381,6 +382,58 @@ TEST(Conclude, ASkipIsIgnoredUnlessItsProcessEndedBadly) {
     const Conclusion got = conclude(check, c.attempt, enforced, hint_given);
     EXPECT_EQ(got.outcome, c.outcome);
     EXPECT_EQ(got.skipped, c.skipped);
+  }
+}
+
+// A death check passes only by the end it names, with the text on its standard error where one is named; a process
+// that told how the check went did not die.
+TEST(JudgeDeath, OnlyTheNamedEndPasses) {
+  using Kind = platform::ExitStatus::Kind;
+  const platform::ExitStatus exited_2{Kind::exited, 2};
+  const platform::ExitStatus segv{Kind::signal, 11};
+  const platform::ExitStatus access_violation{Kind::exception, 0xC0000005U};
+  const Death exit_2{Death::Kind::exit_status, 2, std::nullopt};
+  const Death exit_2_text{Death::Kind::exit_status, 2, "bad port"};
+  const Death signal_11{Death::Kind::signal, 11, std::nullopt};
+  const Death exception{Death::Kind::exception, 0xC0000005U, std::nullopt};
+  const Death aborts{Death::Kind::abort, 0, std::nullopt};
+#if defined(_WIN32)
+  const platform::ExitStatus aborted{Kind::exited, 3};
+#else
+  const platform::ExitStatus aborted{Kind::signal, SIGABRT};
+#endif
+  struct Case {
+    std::string description;
+    Death death;
+    Attempt attempt;
+    Verdict expected;
+  };
+  const std::string to_exit_2 = "the check's process was to end with exit status 2";
+  const std::vector<Case> cases{
+      {"the status named", exit_2, {.exit_status = exited_2}, Verdict{Outcome::passed}},
+      {"another status", exit_2, {.exit_status = platform::ExitStatus{Kind::exited, 3}},
+       Verdict{Outcome::failed, to_exit_2 + ", and ended with exit status 3"}},
+      {"a signal for a status", exit_2, {.exit_status = segv},
+       Verdict{Outcome::failed, to_exit_2 + ", and ended with signal " + platform::signal_text(11)}},
+      {"the text on standard error", exit_2_text, {.exit_status = exited_2, .error_output = "a bad port 0\n"},
+       Verdict{Outcome::passed}},
+      {"the text missing", exit_2_text, {.exit_status = exited_2, .error_output = "bad  port"},
+       Verdict{Outcome::failed, "the check's standard error did not contain the expected text\n expected: `bad port`"}},
+      {"returned", exit_2, {}, Verdict{Outcome::failed, to_exit_2 + ", and the check returned"}},
+      {"failed as it told", exit_2, {.failure = Failure{"no", "f.cpp", 1, 1, true}}, Verdict{Outcome::failed}},
+      {"the signal named", signal_11, {.exit_status = segv}, Verdict{Outcome::passed}},
+      {"a status for a signal", signal_11, {.exit_status = platform::ExitStatus{Kind::exited, 11}},
+       Verdict{Outcome::failed,
+               "the check's process was to end with signal " + platform::signal_text(11) +
+                   ", and ended with exit status 11"}},
+      {"the exception named", exception, {.exit_status = access_violation}, Verdict{Outcome::passed}},
+      {"abort", aborts, {.exit_status = aborted}, Verdict{Outcome::passed}},
+      {"no abort", aborts, {.exit_status = exited_2},
+       Verdict{Outcome::failed, "the check's process was to end with std::abort, and ended with exit status 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    EXPECT_EQ(judge_death(c.death, c.attempt), c.expected);
   }
 }
 

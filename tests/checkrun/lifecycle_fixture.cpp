@@ -1,5 +1,5 @@
 // A check executable whose checks go beyond passing and failing: they skip themselves, pass only at a later
-// attempt, or never; the golden reports are its output.
+// attempt or never, or pass only by ending their process; the golden reports are its output.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,5 +66,28 @@ CHECKRUN_CHECK(passes_at_the_third_attempt) {
 CHECKRUN_CHECK(never_retried, checkrun::retries(0)) {
   checkrun::check(attempt_number("never_retried") >= 2, "attempt_number(\"never_retried\") >= 2");
 }
+
+// Death checks, which run in processes of their own whatever the run's isolation.
+CHECKRUN_CHECK(dies_by_exit, checkrun::exits(2, "bad port")) {
+  std::cerr << "bad port 0\n";
+  std::exit(2);
+}
+
+CHECKRUN_CHECK(dies_by_abort, checkrun::aborts()) { std::abort(); }
+
+CHECKRUN_CHECK(dies_with_another_status, checkrun::exits(2)) { std::exit(3); }
+
+// The text is on standard output, which is not where it was to be.
+CHECKRUN_CHECK(dies_without_the_text, checkrun::exits(2, "bad port")) {
+  std::cout << "bad port 0\n";
+  std::cerr << "something else\n";
+  std::exit(2);
+}
+
+CHECKRUN_CHECK(dies_not_at_all, checkrun::exits(1)) { std::cout << "still here\n"; }
+
+CHECKRUN_CHECK(dies_failing_first, checkrun::exits(1)) { checkrun::fail("failed before it could exit"); }
+
+CHECKRUN_CHECK(dies_skipping_first, checkrun::exits(1)) { checkrun::skip("nothing to end here"); }
 
 int main(int argc, char** argv) { return checkrun::run_main(argc, argv, checkrun::registered_checks()); }

@@ -55,6 +55,8 @@ class Dispatcher {
       // This thread's way of running checks, and whether it is the one that takes over after a crash or an exit.
       std::unique_ptr<CheckExecutor> executor;
       bool rescuing = false;
+      // Death checks', each in a process of its own, whatever the others run in.
+      std::unique_ptr<CheckExecutor> dying;
       // Taken and handed over to the executor ahead of their start, oldest first.
       std::deque<std::size_t> handed;
       while (const auto taken = handed.empty() ? board_.take_next() : std::optional{handed.front()}) {
@@ -69,7 +71,9 @@ class Dispatcher {
         }
         const PlannedCheck& planned = board_.planned(index);
         CheckResult result{planned.check, Outcome::ignored};
-        if (!planned.ignored) {
+        if (!planned.ignored && planned.check->death.expected()) {
+          result = die(index, thread, dying);
+        } else if (!planned.ignored) {
           // Once a check has doomed this process, the rest run in worker processes, where there is a program for
           // them; otherwise the run stops, and a check taken meanwhile runs here.
           const bool rescue = board_.doomed() && settings_.rescue_program.has_value();
@@ -110,21 +114,42 @@ class Dispatcher {
       }
       handed.push_back(*taken);
       const PlannedCheck& planned = board_.planned(*taken);
-      if (!planned.ignored) {
+      // A death check goes to a process of its own when its turn comes.
+      if (!planned.ignored && !planned.check->death.expected()) {
         executor.hand_over(*planned.check);
       }
     }
   }
 
+  // Runs a death check in a process of its own, made for this thread the first time.
+  CheckResult die(std::size_t index, platform::ThreadId thread, std::unique_ptr<CheckExecutor>& dying) {
+    if (!dying) {
+      const std::optional<std::string>& program =
+          settings_.isolated_program ? settings_.isolated_program : settings_.rescue_program;
+      if (!program) {
+        CheckResult failed{board_.planned(index).check, Outcome::failed};
+        failed.message = "a death check runs in a process of its own, and this run has no program to start";
+        failed.output = "note: " + failed.message + "\n";
+        return failed;
+      }
+      // The fork server copies this process as it was before any thread started: only a run that isolates its
+      // checks has one.
+      dying = death_executor(*program, settings_.fork_server, capture_ != nullptr);
+    }
+    bool rescuing = false;
+    return retried(index, thread, dying, rescuing, execute(index, thread, *dying, false));
+  }
+
   // Runs a check that failed again, as many times as it may, until it passes; the last attempt is its result and
-  // keeps the others. Once the process is doomed, in a worker process, or not at all where the run is to stop.
+  // keeps the others. Once this process is doomed, a check that ran in it runs again in a worker process, or not
+  // at all where the run is to stop.
   CheckResult retried(std::size_t index, platform::ThreadId thread, std::unique_ptr<CheckExecutor>& executor,
                       bool& rescuing, CheckResult result) {
     const CheckDescriptor& check = *board_.planned(index).check;
     const unsigned retries = std::min(check.retries.value_or(settings_.retries), max_retries);
     std::vector<CheckResult> earlier;
     while (result.outcome == Outcome::failed && earlier.size() < retries) {
-      if (board_.doomed()) {
+      if (board_.doomed() && executor->in_this_process()) {
         if (!settings_.rescue_program) {
           break;
         }
@@ -159,7 +184,8 @@ class Dispatcher {
                                      in_this_process, give_up_at}};
     Execution execution = again ? executor.run_again(check, output, deadline) : executor.run(check, output, deadline);
     Attempt& attempt = execution.attempt;
-    result.process_end = execution.process_end;
+    // A death check's end is what it is judged by, not a crash beside its verdict.
+    result.process_end = check.death.expected() ? ProcessEnd::reported : execution.process_end;
     result.output = std::move(output.streams);
     result.output += written_text(output.written);
     result.took = std::chrono::steady_clock::now() - started;

@@ -152,7 +152,74 @@ Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& fail
   return Verdict{Outcome::passed};
 }
 
-std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint, bool isolated) {
+namespace {
+
+// How an expected end reads: "exit status 2", "signal 6 (SIGABRT)", "std::abort".
+std::string expected_end(const Death& death) {
+  switch (death.kind()) {
+    case Death::Kind::exit_status:
+      return "exit status " + std::to_string(death.code());
+    case Death::Kind::signal:
+      return "signal " + platform::signal_text(death.code());
+    case Death::Kind::exception:
+      return "exception " + platform::exception_text(death.code());
+    case Death::Kind::abort:
+      return "std::abort";
+    case Death::Kind::none:
+      break;
+  }
+  return "no end";
+}
+
+std::string actual_end(const platform::ExitStatus& status) {
+  switch (status.kind) {
+    case platform::ExitStatus::Kind::signal:
+      return "signal " + platform::signal_text(status.code);
+    case platform::ExitStatus::Kind::exception:
+      return "exception " + platform::exception_text(status.code);
+    case platform::ExitStatus::Kind::exited:
+      break;
+  }
+  return "exit status " + std::to_string(status.code);
+}
+
+bool ends_as(const Death& death, const platform::ExitStatus& status) {
+  using Kind = platform::ExitStatus::Kind;
+  switch (death.kind()) {
+    case Death::Kind::exit_status:
+      return status.kind == Kind::exited && status.code == death.code();
+    case Death::Kind::signal:
+      return status.kind == Kind::signal && status.code == death.code();
+    case Death::Kind::exception:
+      return status.kind == Kind::exception && status.code == death.code();
+    case Death::Kind::abort:
+      return platform::ended_by_abort(status);
+    case Death::Kind::none:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+Verdict judge_death(const Death& death, const Attempt& attempt) {
+  const std::string expected = "the check's process was to end with " + expected_end(death);
+  if (!attempt.exit_status) {
+    // It told how the check went, so it did not die: a failure stands as it is.
+    return attempt.failure ? Verdict{Outcome::failed} : Verdict{Outcome::failed, expected + ", and the check returned"};
+  }
+  if (!ends_as(death, *attempt.exit_status)) {
+    return Verdict{Outcome::failed, expected + ", and ended with " + actual_end(*attempt.exit_status)};
+  }
+  const auto text = death.error_text();
+  if (text && attempt.error_output.find(*text) == std::string::npos) {
+    return Verdict{Outcome::failed, "the check's standard error did not contain the expected text\n expected: `" +
+                                        text::shown(*text) + "`"};
+  }
+  return Verdict{Outcome::passed};
+}
+
+std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint, RanIn ran_in) {
   std::string report = "\ncheck '";
   report += check_name;
   report += "' failed at " + failure.file + ":" + std::to_string(failure.line) + ":" + std::to_string(failure.column) +
@@ -161,8 +228,19 @@ std::string failure_report(std::string_view check_name, const Failure& failure, 
     // A failure is a C++ throw, so a debugger that stops on throws stops right at it.
     report += "hint: for a backtrace, run `--exact ";
     report += check_name;
-    report += isolated ? " --test-threads 1` with CHECKRUN_ISOLATE=0" : " --test-threads 1`";
-    report += " under a debugger that stops on C++ throws (gdb: `catch throw`, then `bt`)\n";
+    switch (ran_in) {
+      case RanIn::this_process:
+        report += " --test-threads 1` under a debugger that stops on C++ throws (gdb: `catch throw`, then `bt`)\n";
+        break;
+      case RanIn::own_process:
+        report += " --test-threads 1` with CHECKRUN_ISOLATE=0 under a debugger that stops on C++ throws (gdb: "
+                  "`catch throw`, then `bt`)\n";
+        break;
+      case RanIn::death_process:
+        report += " --test-threads 1` under a debugger that follows child processes and stops on C++ throws (gdb: "
+                  "`set follow-fork-mode child`, `catch throw`, then `bt`)\n";
+        break;
+    }
   }
   return report;
 }
@@ -176,9 +254,10 @@ Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const 
     conclusion.skipped = attempt.skipped;
     return conclusion;
   }
-  // A process that did not tell failed whatever the check expected: it never got to say.
-  const Verdict verdict = attempt.abnormal_end ? Verdict{Outcome::failed, attempt.abnormal_end}
-                                               : judge(check.should_panic, attempt.failure);
+  // A process that did not tell failed whatever the check expected, but for a death check: it never got to say.
+  const Verdict verdict = check.death.expected() ? judge_death(check.death, attempt)
+                          : attempt.abnormal_end ? Verdict{Outcome::failed, attempt.abnormal_end}
+                                                 : judge(check.should_panic, attempt.failure);
   conclusion.outcome = verdict.outcome;
   if (verdict.outcome == Outcome::failed) {
     conclusion.message =
@@ -192,7 +271,10 @@ Conclusion conclude(const CheckDescriptor& check, const Attempt& attempt, const 
   }
   if (attempt.failure) {
     const bool hint = verdict.outcome == Outcome::failed && attempt.failure->thrown && !hint_given.exchange(true);
-    conclusion.report = failure_report(check.name, *attempt.failure, hint, attempt.isolated);
+    const RanIn ran_in = check.death.expected() ? RanIn::death_process
+                         : attempt.isolated        ? RanIn::own_process
+                                                   : RanIn::this_process;
+    conclusion.report = failure_report(check.name, *attempt.failure, hint, ran_in);
   }
   if (attempt.killed) {
     conclusion.note = "note: the check's process was killed at its time limit\n";

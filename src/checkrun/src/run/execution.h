@@ -8,6 +8,7 @@
 #include "common/check_result.h"
 #include "options/time_limits.h"
 #include "ivrel/checkrun/check_descriptor.h"
+#include "ivrel/platform/process.h"
 
 namespace checkrun::detail {
 
@@ -44,11 +45,14 @@ struct Verdict {
 /// Judges an attempt against what the check expects.
 Verdict judge(const ShouldPanic& expectation, const std::optional<Failure>& failure);
 
+/// Where a failed check ran, which decides how to have a debugger stop at its failure.
+enum class RanIn { this_process, own_process, death_process };
+
 /// The text a failure prints: an empty line, "check 'NAME' failed at FILE:LINE:COL:", the message, and with
-/// `with_hint` a line on how to stop at the failure in a debugger; for a check that ran `isolated` in a child
-/// process, how to run it in the debugger's process instead.
+/// `with_hint` a line on how to stop at the failure in a debugger: for a check that ran in a child process, how
+/// to run it in the debugger's process instead, or for a death check, which always runs in one, how to follow it.
 std::string failure_report(std::string_view check_name, const Failure& failure, bool with_hint,
-                           bool isolated = false);
+                           RanIn ran_in = RanIn::this_process);
 
 /// A check's run as the engine saw it.
 struct Attempt {
@@ -57,12 +61,19 @@ struct Attempt {
   std::optional<std::string> skipped{};
   /// The check's process ended before it could tell how the check went: how it ended.
   std::optional<std::string> abnormal_end{};
+  /// How the check's process ended, where it did without telling.
+  std::optional<platform::ExitStatus> exit_status{};
+  /// What the process wrote to its standard error, where that was kept apart (a death check's).
+  std::string error_output{};
   /// The check's process was killed at its time limit.
   bool killed = false;
   /// It ran in a process of its own.
   bool isolated = false;
   std::chrono::nanoseconds took{};
 };
+
+/// Judges how a death check's process ended against how it was to end: a note says what went otherwise.
+Verdict judge_death(const Death& death, const Attempt& attempt);
 
 /// What a run comes to.
 struct Conclusion {

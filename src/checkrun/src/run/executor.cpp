@@ -86,8 +86,9 @@ class InThread final : public CheckExecutor {
 
 class InChild final : public CheckExecutor {
  public:
-  InChild(const std::string& program, platform::ForkServer* server, bool workers, bool capture)
-      : program_{program}, server_{server}, capture_{capture} {
+  InChild(const std::string& program, platform::ForkServer* server, bool workers, bool capture,
+          bool separate_error = false)
+      : program_{program}, server_{server}, capture_{capture}, separate_error_{separate_error} {
     if (workers) {
       worker_.emplace(program, server);
     }
@@ -96,7 +97,8 @@ class InChild final : public CheckExecutor {
   Execution run(const CheckDescriptor& check, CheckOutput& output,
                 std::optional<std::chrono::steady_clock::time_point> deadline) override {
     const auto started = std::chrono::steady_clock::now();
-    ChildAttempt child = worker_ ? worker_->attempt(check, deadline) : attempt_in_child(program_, server_, check, deadline);
+    ChildAttempt child = worker_ ? worker_->attempt(check, deadline)
+                                 : attempt_in_child(program_, server_, check, deadline, separate_error_);
     quick_ = std::chrono::steady_clock::now() - started < quick_check;
     return taken(std::move(child), output);
   }
@@ -130,9 +132,13 @@ class InChild final : public CheckExecutor {
     execution.attempt.failure = std::move(child.failure);
     execution.attempt.skipped = std::move(child.skipped);
     execution.attempt.abnormal_end = std::move(child.abnormal_end);
+    execution.attempt.exit_status = child.status;
     execution.attempt.killed = child.killed;
     execution.attempt.isolated = true;
     execution.process_end = child.process_end;
+    // Standard error kept apart is judged alone, and shown after the output.
+    child.output += child.error_output;
+    execution.attempt.error_output = std::move(child.error_output);
     if (capture_) {
       output.streams = std::move(child.output);
     } else {
@@ -144,6 +150,7 @@ class InChild final : public CheckExecutor {
   const std::string& program_;
   platform::ForkServer* server_;
   bool capture_;
+  bool separate_error_;
   std::optional<WorkerProcess> worker_;
   // The last check took less than `quick_check`, there and back.
   bool quick_ = false;
@@ -158,6 +165,10 @@ std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platfo
 std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,
                                          bool capture) {
   return std::make_unique<InChild>(program, server, workers, capture);
+}
+
+std::unique_ptr<CheckExecutor> death_executor(const std::string& program, platform::ForkServer* server, bool capture) {
+  return std::make_unique<InChild>(program, server, false, capture, true);
 }
 
 }  // namespace checkrun::detail

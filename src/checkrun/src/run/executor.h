@@ -70,4 +70,8 @@ std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platfo
 std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,
                                          bool capture);
 
+/// Death checks, each in a child process of `program` of its own (forked from `server` where one is given), its
+/// standard error kept apart to be judged. `program` and `server` must outlive the executor.
+std::unique_ptr<CheckExecutor> death_executor(const std::string& program, platform::ForkServer* server, bool capture);
+
 }  // namespace checkrun::detail

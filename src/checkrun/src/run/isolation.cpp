@@ -107,6 +107,7 @@ void flush_streams() {
 
 ChildAttempt ended_without_record(const platform::ExitStatus& status) {
   ChildAttempt attempt;
+  attempt.status = status;
   attempt.abnormal_end = abnormal_end(status);
   attempt.process_end = status.kind == platform::ExitStatus::Kind::exited ? ProcessEnd::exited : ProcessEnd::crashed;
   return attempt;
@@ -208,27 +209,32 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
   }
   std::string_view name = role.value;
   name.remove_prefix(name.starts_with(check_role) ? check_role.size() : name.size());
-  const CheckEnd end = attempt_found(checks.find(name), name);
+  const CheckDescriptor* check = checks.find(name);
+  if (check != nullptr && check->death.expected()) {
+    platform::forgo_core_dumps();
+  }
+  const CheckEnd end = attempt_found(check, name);
   flush_streams();
   return platform::write_record(role.channel, encode_record(end)) ? 0 : 101;
 }
 
 ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
-                              std::optional<std::chrono::steady_clock::time_point> deadline) {
+                              std::optional<std::chrono::steady_clock::time_point> deadline, bool separate_error) {
   ChildAttempt attempt;
   std::error_code error;
   std::string role{check_role};
   role += check.name;
-  std::optional<platform::ChildRun> run = server != nullptr
-                                              ? server->run(role, deadline, error)
-                                              : platform::run_child({program, {program}, child_variable, role},
-                                                                    deadline, error);
+  std::optional<platform::ChildRun> run =
+      server != nullptr ? server->run(role, deadline, error, separate_error)
+                        : platform::run_child({program, {program}, child_variable, role, separate_error}, deadline,
+                                              error);
   if (!run) {
     attempt.abnormal_end = "could not start the check's process: " + error.message();
     attempt.process_end = ProcessEnd::exited;
     return attempt;
   }
   attempt.output = std::move(run->output);
+  attempt.error_output = std::move(run->error_output);
   attempt.killed = run->killed;
   if (run->killed) {
     return attempt;
@@ -237,6 +243,7 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
   if (run->status != platform::ExitStatus{} || !record) {
     ChildAttempt ended = ended_without_record(run->status);
     ended.output = std::move(attempt.output);
+    ended.error_output = std::move(attempt.error_output);
     return ended;
   }
   attempt.failure = std::move(record->failure);

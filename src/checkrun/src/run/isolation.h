@@ -53,16 +53,21 @@ struct ChildAttempt {
   std::optional<std::string> abnormal_end{};
   /// How: a crash, or an exit; `reported` without an abnormal end.
   ProcessEnd process_end = ProcessEnd::reported;
+  /// How it ended, where that was not by reporting.
+  std::optional<platform::ExitStatus> status{};
   /// It ran to `deadline` and was killed.
   bool killed = false;
-  /// Its standard output and error together.
+  /// Its standard output and error together, or its standard output alone where the error was asked for apart.
   std::string output{};
+  /// Its standard error, where asked for apart.
+  std::string error_output{};
 };
 
 /// Runs `check` in a child process of `program`, killed at `deadline`; the child is forked from `server` where
-/// one is given.
+/// one is given. With `separate_error`, its standard error is kept apart from its output.
 ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* server, const CheckDescriptor& check,
-                              std::optional<std::chrono::steady_clock::time_point> deadline);
+                              std::optional<std::chrono::steady_clock::time_point> deadline,
+                              bool separate_error = false);
 
 /// One thread's worker process: started for its first check, it runs check after check; a check that ends it
 /// fails alone, and the next check starts another. Checks may be handed over ahead, so that the worker goes from

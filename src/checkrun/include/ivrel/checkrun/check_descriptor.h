@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,32 @@ class ShouldPanic {
 
   bool expects_failure_ = false;
   std::optional<std::string_view> expected_{};
+};
+
+/// How the process of a death check must end for it to pass: with an exit status, by a signal (POSIX), by an
+/// exception code (Windows), or by std::abort wherever it runs; optionally with a text its standard error must
+/// contain. Such a check always runs in a process of its own, whatever the run's isolation.
+class Death {
+ public:
+  enum class Kind { none, exit_status, signal, exception, abort };
+
+  /// Not a death check (the default).
+  constexpr Death() noexcept = default;
+  constexpr Death(Kind kind, std::uint32_t code, std::optional<std::string_view> error_text) noexcept
+      : kind_{kind}, code_{code}, error_text_{error_text} {}
+
+  /// True for a death check.
+  [[nodiscard]] constexpr bool expected() const noexcept { return kind_ != Kind::none; }
+  [[nodiscard]] constexpr Kind kind() const noexcept { return kind_; }
+  /// The exit status, signal number or exception code.
+  [[nodiscard]] constexpr std::uint32_t code() const noexcept { return code_; }
+  /// What its standard error must contain, if anything.
+  [[nodiscard]] constexpr std::optional<std::string_view> error_text() const noexcept { return error_text_; }
+
+ private:
+  Kind kind_ = Kind::none;
+  std::uint32_t code_ = 0;
+  std::optional<std::string_view> error_text_{};
 };
 
 /// A check's body: a function that fails by aborting (see assertions.h), one that also records expectations that
@@ -105,6 +132,8 @@ struct CheckDescriptor {
   /// How many times it runs again after failing, before it is reported failed; one that then passes is reported
   /// flaky. Unset: as many as the run says (CHECKRUN_RETRIES, else none).
   std::optional<unsigned> retries{};
+  /// Where set, the check passes only if its process ends so; `should_panic` then has no say.
+  Death death{};
 };
 
 }  // namespace checkrun

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -75,6 +76,7 @@ struct CheckOption {
   ShouldPanic should_panic{};
   CheckKind kind = CheckKind::unit;
   std::optional<unsigned> retries{};
+  Death death{};
 };
 
 /// Reported "ignored" without running unless ignored checks are asked for; `reason` follows "ignored, ".
@@ -90,6 +92,28 @@ constexpr CheckOption kind(CheckKind kind) noexcept { return {.kind = kind}; }
 /// Runs it again, up to `count` times, while it fails; one that then passes is reported flaky. Overrules the
 /// run's CHECKRUN_RETRIES; `retries(0)` keeps a check from being run again.
 constexpr CheckOption retries(unsigned count) noexcept { return {.retries = count}; }
+
+/// A death check: it passes only if its process exits with `status`, its standard error containing `error_text`
+/// when given. It runs in a process of its own whatever the run's isolation:
+///
+///   CHECKRUN_CHECK(refuses_port_zero, checkrun::exits(2, "bad port")) { checked_port(0); }
+constexpr CheckOption exits(int status, std::optional<std::string_view> error_text = std::nullopt) noexcept {
+  return {.death = Death{Death::Kind::exit_status, static_cast<std::uint32_t>(status), error_text}};
+}
+/// A death check that passes only if a POSIX signal ends its process (`SIGSEGV`, `SIGTERM`, ...).
+constexpr CheckOption killed_by(int signal, std::optional<std::string_view> error_text = std::nullopt) noexcept {
+  return {.death = Death{Death::Kind::signal, static_cast<std::uint32_t>(signal), error_text}};
+}
+/// A death check that passes only if a Windows exception ends its process (`0xC0000005`, an access violation).
+constexpr CheckOption ends_by_exception(std::uint32_t code,
+                                        std::optional<std::string_view> error_text = std::nullopt) noexcept {
+  return {.death = Death{Death::Kind::exception, code, error_text}};
+}
+/// A death check that passes only if std::abort ends its process, as a failed `assert` does: SIGABRT on POSIX,
+/// and on Windows the exit status 3 or the fast-fail exception the C runtime ends with.
+constexpr CheckOption aborts(std::optional<std::string_view> error_text = std::nullopt) noexcept {
+  return {.death = Death{Death::Kind::abort, 0, error_text}};
+}
 
 /// The checks of CHECKRUN_CHECK in this program, sorted by name (a run refuses two of one name).
 [[nodiscard]] std::vector<const CheckDescriptor*> registered_checks();
@@ -122,6 +146,9 @@ constexpr CheckDescriptor registered(SourceLocation where, std::string_view name
     }
     if (option.retries) {
       check.retries = option.retries;
+    }
+    if (option.death.expected()) {
+      check.death = option.death;
     }
   }
   return check;

@@ -30,6 +30,14 @@ struct ExitStatus {
   bool operator==(const ExitStatus&) const = default;
 };
 
+/// True when std::abort ended the process: SIGABRT on POSIX; on Windows the exit status 3 of the C runtime's
+/// abort, or the fast-fail exception where the runtime reports the fault.
+[[nodiscard]] bool ended_by_abort(const ExitStatus& status) noexcept;
+
+/// For a process that is to die: no core file is written when it does (POSIX), as none is wanted of an end that
+/// was asked for.
+void forgo_core_dumps() noexcept;
+
 /// The usual name of a signal ("SIGSEGV"), or of an exception code ("access violation"); empty when unknown.
 [[nodiscard]] std::string_view signal_name(std::uint32_t signal) noexcept;
 [[nodiscard]] std::string_view exception_name(std::uint32_t code) noexcept;
