@@ -1,5 +1,5 @@
 // A check executable whose checks go beyond passing and failing: they skip themselves, pass only at a later
-// attempt or never, or pass only by ending their process; the golden reports are its output.
+// attempt or never, pass only by ending their process, or are handed fixtures; the golden reports are its output.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -89,5 +90,63 @@ CHECKRUN_CHECK(dies_not_at_all, checkrun::exits(1)) { std::cout << "still here\n
 CHECKRUN_CHECK(dies_failing_first, checkrun::exits(1)) { checkrun::fail("failed before it could exit"); }
 
 CHECKRUN_CHECK(dies_skipping_first, checkrun::exits(1)) { checkrun::skip("nothing to end here"); }
+
+// Fixtures: each says when it is made and ended, so that the reports show the order.
+struct Scratch {
+  Scratch() { std::cout << "scratch made\n"; }
+  ~Scratch() { std::cout << "scratch ended\n"; }
+  int uses = 0;
+};
+
+struct RefusesToStart {
+  RefusesToStart() { throw std::runtime_error{"no disk"}; }
+};
+
+struct FailsToEnd {
+  ~FailsToEnd() noexcept(false) { checkrun::fail("could not remove the folder"); }
+};
+
+// Records what it finds at the end through the Expect it was made with, and lets the check go on.
+struct ChecksAtTheEnd {
+  explicit ChecksAtTheEnd(checkrun::Expect& expect) : expect_{expect} {}
+  ~ChecksAtTheEnd() { expect_.eq(open_files, 0); }
+  checkrun::Expect& expect_;
+  int open_files = 0;
+};
+
+struct SkipsWithoutADisk {
+  SkipsWithoutADisk() { checkrun::skip("no scratch disk"); }
+};
+
+CHECKRUN_CHECK_WITH(fixture_made_and_ended, Scratch& scratch) {
+  ++scratch.uses;
+  std::cout << "body with " << scratch.uses << " use\n";
+}
+
+CHECKRUN_CHECK_WITH(fixture_ended_after_a_failure, Scratch& scratch) {
+  ++scratch.uses;
+  checkrun::fail("the body failed");
+}
+
+CHECKRUN_CHECK_WITH(fixture_fails_to_start, RefusesToStart& /*fixture*/) { std::cout << "never here\n"; }
+
+CHECKRUN_CHECK_WITH(fixture_fails_to_end, const FailsToEnd& /*fixture*/) {}
+
+CHECKRUN_CHECK_WITH(fixture_fails_to_end_after_a_failure, FailsToEnd& /*fixture*/) { checkrun::fail("first"); }
+
+CHECKRUN_CHECK_WITH(fixture_checks_at_the_end, ChecksAtTheEnd& files) { files.open_files = 2; }
+
+CHECKRUN_CHECK_WITH(fixture_skips, SkipsWithoutADisk& /*fixture*/, checkrun::kind(checkrun::CheckKind::integration)) {}
+
+struct Word {
+  std::string_view name;
+  int length;
+};
+constexpr Word kWords[] = {{"one", 3}, {"three", 4}};
+
+CHECKRUN_TABLE(fixture_per_row, kWords, const Word& row, Scratch& scratch) {
+  scratch.uses += row.length;
+  expect.eq(scratch.uses, static_cast<int>(row.name.size()));
+}
 
 int main(int argc, char** argv) { return checkrun::run_main(argc, argv, checkrun::registered_checks()); }

@@ -3,7 +3,10 @@
 #include <exception>
 #include <utility>
 
+#include "author/check_failure.h"
 #include "author/expect_state.h"
+#include "author/thrown.h"
+#include "ivrel/checkrun/fixture.h"
 #include "ivrel/text/escape.h"
 
 namespace checkrun {
@@ -85,6 +88,18 @@ Context::~Context() { owner_.leave(std::uncaught_exceptions() > exceptions_); }
 namespace detail {
 
 void append_context_text(std::string& out, std::string_view text) { text::append_shown(out, text); }
+
+void record_thrown(Expect& expect, SourceLocation where) {
+  try {
+    throw;
+  } catch (const CheckFailure& failure) {
+    expect.add_failure(failure.message(), failure.where());
+  } catch (const CheckSkipped&) {
+    // Too late to skip a check that has failed already.
+  } catch (...) {
+    expect.add_failure(thrown_message(), where);
+  }
+}
 
 }  // namespace detail
 

@@ -5,14 +5,9 @@
 #include <string>
 #include <string_view>
 
-#if __has_include(<cxxabi.h>)
-#include <cxxabi.h>
-#define CHECKRUN_HAS_CXXABI 1
-#endif
-
 #include "author/check_failure.h"
 #include "author/expect_state.h"
-#include "author/type_name.h"
+#include "author/thrown.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/text/escape.h"
 
@@ -23,28 +18,6 @@ namespace {
 Failure at_descriptor(const CheckDescriptor& check, std::string message, bool thrown) {
   return Failure{std::move(message), std::string{check.source_path}, check.start_line, check.start_col, thrown};
 }
-
-// The type of the exception being handled, as the source names it; empty where the C++ runtime cannot tell.
-std::string handled_exception_type() {
-#ifdef CHECKRUN_HAS_CXXABI
-  const std::type_info* type = abi::__cxa_current_exception_type();
-  return type == nullptr ? std::string{} : type_name_of(*type);
-#else
-  return {};
-#endif
-}
-
-// "check threw TYPE: TEXT", where TEXT is what the exception says of itself.
-std::string threw(std::string_view type, std::string_view text) {
-  std::string message = "check threw ";
-  message += type.empty() ? std::string_view{"an exception of unknown type"} : type;
-  message += ": ";
-  message += text;
-  return message;
-}
-
-// A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
-std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
 
 Failure at_position(std::string message, SourceLocation where, bool thrown) {
   // Shown with the system's separator, as the descriptors' paths are.
@@ -64,21 +37,8 @@ std::optional<Failure> ending_of(const CheckDescriptor& check, Expect& expect, s
     return std::nullopt;
   } catch (const CheckFailure& failure) {
     return at_position(failure.message(), failure.where(), true);
-  } catch (const std::exception& error) {
-    const char* what = error.what();
-    return at_descriptor(check,
-                         threw(handled_exception_type(), what != nullptr ? what : "(what() is a null pointer)"), true);
-  } catch (const std::string& text) {
-    return at_descriptor(check, threw_text("std::string", text), true);
-  } catch (const std::string_view& text) {
-    return at_descriptor(check, threw_text("std::string_view", text), true);
-  } catch (const char* text) {
-    return at_descriptor(check, text != nullptr ? threw_text("const char*", text) : threw("const char*", "a null pointer"),
-                         true);
   } catch (...) {
-    const std::string type = handled_exception_type();
-    return at_descriptor(check,
-                         type.empty() ? "check threw an exception of unknown type" : "check threw " + type, true);
+    return at_descriptor(check, thrown_message(), true);
   }
 }
 

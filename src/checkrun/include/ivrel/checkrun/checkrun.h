@@ -4,6 +4,7 @@
 #include "ivrel/checkrun/assertions.h"
 #include "ivrel/checkrun/check_descriptor.h"
 #include "ivrel/checkrun/expect.h"
+#include "ivrel/checkrun/fixture.h"
 #include "ivrel/checkrun/registration.h"
 #include "ivrel/checkrun/runner.h"
 #include "ivrel/checkrun/source_location.h"

@@ -12,6 +12,7 @@
 
 #include "ivrel/checkrun/check_descriptor.h"
 #include "ivrel/checkrun/expect.h"
+#include "ivrel/checkrun/fixture.h"
 #include "ivrel/checkrun/source_location.h"
 
 /// A check written once, where it stands, and found by the runner without a list:
@@ -34,11 +35,27 @@
 #define CHECKRUN_CHECK(name, ...)                                                                             \
   static void checkrun_check_##name([[maybe_unused]] ::checkrun::Expect& expect);                             \
   static constexpr ::checkrun::CheckDescriptor checkrun_descriptor_##name =                                   \
-      ::checkrun::detail::registered(::checkrun::SourceLocation::current(), #name,                            \
+      ::checkrun::detail::registered(::checkrun::SourceLocation::current(), 15, #name,                        \
                                      &checkrun_check_##name __VA_OPT__(, ) __VA_ARGS__);                      \
   CHECKRUN_DETAIL_ENTRY static const ::checkrun::CheckDescriptor* const checkrun_entry_##name =                \
       &checkrun_descriptor_##name;                                                                            \
   static void checkrun_check_##name([[maybe_unused]] ::checkrun::Expect& expect)
+
+/// A check whose body is handed a fixture (see fixture.h), made for it alone and ended after it; the parameter
+/// names its type, and the check's settings follow:
+///
+///   CHECKRUN_CHECK_WITH(writes_the_index, TempDir& dir, checkrun::retries(1)) { ... dir.path ... }
+#define CHECKRUN_CHECK_WITH(name, fixture, ...)                                                               \
+  static void checkrun_check_##name(fixture, [[maybe_unused]] ::checkrun::Expect& expect);                    \
+  static void checkrun_fixture_##name(::checkrun::Expect& expect) {                                           \
+    ::checkrun::detail::run_with_fixture(&checkrun_check_##name, expect, ::checkrun::SourceLocation::current()); \
+  }                                                                                                           \
+  static constexpr ::checkrun::CheckDescriptor checkrun_descriptor_##name =                                   \
+      ::checkrun::detail::registered(::checkrun::SourceLocation::current(), 20, #name,                        \
+                                     &checkrun_fixture_##name __VA_OPT__(, ) __VA_ARGS__);                    \
+  CHECKRUN_DETAIL_ENTRY static const ::checkrun::CheckDescriptor* const checkrun_entry_##name =                \
+      &checkrun_descriptor_##name;                                                                            \
+  static void checkrun_check_##name(fixture, [[maybe_unused]] ::checkrun::Expect& expect)
 
 /// One check per row of a constant table, each named after the table and its row and reported, filtered and
 /// sharded on its own: `name/ROW`, ROW being the row's `name` member where it has one, else its index.
@@ -47,15 +64,17 @@
 ///   constexpr Case kNumbers[] = {{"hex", "0x10", 16}, {"decimal", "42", 42}};
 ///   CHECKRUN_TABLE(parse_number, kNumbers, const Case& row) { expect.eq(parse(row.text), row.value); }
 ///
-/// gives the checks parse_number/hex and parse_number/decimal.
-#define CHECKRUN_TABLE(name, table, row)                                                                      \
-  static void checkrun_rows_##name(row, [[maybe_unused]] ::checkrun::Expect& expect);                         \
-  using checkrun_table_##name = ::checkrun::detail::TableChecks<table, &checkrun_rows_##name, #name>;         \
-  static constexpr auto checkrun_descriptors_##name =                                                         \
-      checkrun_table_##name::descriptors(::checkrun::SourceLocation::current());                            \
+/// gives the checks parse_number/hex and parse_number/decimal. A fixture (see fixture.h) may follow the row, made
+/// anew for each: `CHECKRUN_TABLE(parse_file, kFiles, const File& row, TempDir& dir) { ... }`.
+#define CHECKRUN_TABLE(name, table, ...)                                                                      \
+  static void checkrun_rows_##name(__VA_ARGS__, [[maybe_unused]] ::checkrun::Expect& expect);                 \
+  static constexpr ::checkrun::SourceLocation checkrun_where_##name = ::checkrun::SourceLocation::current();  \
+  using checkrun_table_##name =                                                                               \
+      ::checkrun::detail::TableChecks<table, &checkrun_rows_##name, #name, checkrun_where_##name>;            \
+  static constexpr auto checkrun_descriptors_##name = checkrun_table_##name::descriptors();                   \
   CHECKRUN_DETAIL_ENTRY static constexpr auto checkrun_entries_##name =                                         \
       ::checkrun::detail::entries_of(checkrun_descriptors_##name);                                            \
-  static void checkrun_rows_##name(row, [[maybe_unused]] ::checkrun::Expect& expect)
+  static void checkrun_rows_##name(__VA_ARGS__, [[maybe_unused]] ::checkrun::Expect& expect)
 
 #if defined(_WIN32)
 // Sorted by name into .rdata by the linker, between the runner's two markers.
@@ -120,12 +139,13 @@ constexpr CheckOption aborts(std::optional<std::string_view> error_text = std::n
 
 namespace detail {
 
-// The descriptor of a check that CHECKRUN_CHECK stands for at `where`.
+// The descriptor of a check that a macro of `macro_length` characters and its parenthesis ("CHECKRUN_CHECK(")
+// stands for at `where`.
 template <class... Options>
-constexpr CheckDescriptor registered(SourceLocation where, std::string_view name, CheckFn run,
+constexpr CheckDescriptor registered(SourceLocation where, unsigned macro_length, std::string_view name, CheckFn run,
                                      Options... options) {
-  // The name's columns, as the macro is written: "CHECKRUN_CHECK(" and the name.
-  const unsigned name_col = where.column() == 0 ? 0 : where.column() + 15;
+  // The name's columns, as the macro is written: the macro and the name.
+  const unsigned name_col = where.column() == 0 ? 0 : where.column() + macro_length;
   CheckDescriptor check{.name = name,
                         .source_path = where.file_name(),
                         .start_line = where.line(),
@@ -169,14 +189,18 @@ struct Literal {
 template <class Row>
 constexpr bool has_name = requires(const Row& row) { std::string_view{row.name}; };
 
-// The checks of a table: one descriptor per row, whose names live here.
-template <const auto& Table, auto Body, Literal Name>
+// The checks of a table written at `Where`: one descriptor per row, whose names live here.
+template <const auto& Table, auto Body, Literal Name, const SourceLocation& Where>
 struct TableChecks {
   static constexpr std::size_t size = std::size(Table);
 
   template <std::size_t I>
   static void run_row(Expect& expect) {
-    Body(Table[I], expect);
+    if constexpr (std::is_invocable_v<decltype(Body), decltype(Table[I]), Expect&>) {
+      Body(Table[I], expect);
+    } else {
+      run_with_fixture(Body, Table[I], expect, Where);
+    }
   }
 
   static constexpr std::string_view row_name(std::size_t index, char (&digits)[24]) {
@@ -219,13 +243,11 @@ struct TableChecks {
     return out;
   }();
 
-  static constexpr std::array<CheckDescriptor, size> descriptors(SourceLocation where) {
-    return make(where, std::make_index_sequence<size>{});
-  }
+  static constexpr std::array<CheckDescriptor, size> descriptors() { return make(std::make_index_sequence<size>{}); }
 
   template <std::size_t... I>
-  static constexpr std::array<CheckDescriptor, size> make(SourceLocation where, std::index_sequence<I...>) {
-    std::array<CheckDescriptor, size> out{registered(where, {}, CheckFn{&run_row<I>})...};
+  static constexpr std::array<CheckDescriptor, size> make(std::index_sequence<I...>) {
+    std::array<CheckDescriptor, size> out{registered(Where, 15, {}, CheckFn{&run_row<I>})...};
     std::size_t at = 0;
     for (std::size_t i = 0; i < size; ++i) {
       char digits[24] = {};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace checkrun::detail {
+
+/// What the exception being handled says, as a check's failure: "check threw std::out_of_range: index 7", a
+/// thrown text escaped and cut. Only inside a handler, and not for the runner's own failures and skips.
+std::string thrown_message();
+
+}  // namespace checkrun::detail
