@@ -69,7 +69,10 @@ void Watcher::watch(bool for_threads) {
       board_.report_queued();
       shared.relock();
     }
-    if (for_threads ? shared->threads_left == 0 || board_.doomed_run_over(shared) : shared->watching_stopped) {
+    // Not before everything the threads queued is told: the last of them may have queued and ended while the
+    // watcher was telling the batch before.
+    const bool all_told = shared->threads_left == 0 && shared->queued.empty();
+    if (for_threads ? all_told || board_.doomed_run_over(shared) : shared->watching_stopped) {
       return;
     }
     if (for_threads && !shared->queued.empty()) {
