@@ -35,6 +35,7 @@ class RecordedEvents final : public EngineEvents {
   void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
     log.push_back("short " + std::to_string(started) + " of " + std::to_string(wanted) + ": " + std::string{reason});
   }
+  void end_failed(EndFailure failure) override { log.push_back("end failed " + failure.resource); }
 
   std::vector<std::string> log;
   std::vector<CheckResult> results;
@@ -317,6 +318,7 @@ class SlowReleasesInput final : public EngineEvents {
   void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
     recorded.workers_short(started, wanted, reason);
   }
+  void end_failed(EndFailure failure) override { recorded.end_failed(std::move(failure)); }
 
   RecordedEvents recorded;
 
@@ -418,6 +420,10 @@ class SharedLogEvents final : public EngineEvents {
   }
   void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override {
     recorded.workers_short(started, wanted, reason);
+    told();
+  }
+  void end_failed(EndFailure failure) override {
+    recorded.end_failed(std::move(failure));
     told();
   }
 

@@ -35,11 +35,14 @@ def main(report_path, events_path):
         problems.append(f"testsuites states {totals} but holds {counted}")
 
     with open(events_path, encoding="utf-8") as events:
-        summary = json.loads(events.read().splitlines()[-1])
+        lines = [json.loads(line) for line in events.read().splitlines()]
+    summary = lines[-1]
+    # A shared resource whose end failed is an event of its own in the JSON stream and an erring case in JUnit.
+    ends = sum(1 for event in lines if event.get("event") == "tear_down_failed")
     # A check whose process ended before it reported is an error in JUnit, and failed in the JSON stream.
     expected = {
-        "tests": summary["passed"] + summary["failed"] + summary["ignored"],
-        "failed": summary["failed"],
+        "tests": summary["passed"] + summary["failed"] + summary["ignored"] + ends,
+        "failed": summary["failed"] + ends,
         "skipped": summary["ignored"],
     }
     held = {

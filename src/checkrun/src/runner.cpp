@@ -219,7 +219,11 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   } else {
     engine.rescue_program = platform::own_executable(program);
   }
+  // What the checks of this process share, ended once they are done.
+  detail::SharedResources resources;
+  engine.shared_resources = &resources;
   detail::run_checks(selection.checks, engine, recorder);
+  detail::end_shared_resources(engine, recorder);
   if (descriptors) {
     // Bytes of threads that checks left running, say: no check's, and not the report's.
     if (const std::string unclaimed = descriptors->stop(); !unclaimed.empty()) {
@@ -234,9 +238,9 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   reporter->run_end(totals);
   console.flush();
 
-  int status = totals.failed == 0 ? success_status : failure_status;
+  int status = detail::run_failed(totals) ? failure_status : success_status;
   // So that CTest can show a check that skipped itself as skipped: it runs it alone.
-  if (options.skip_status && totals.failed == 0 && totals.passed == 0 && totals.ignored != 0) {
+  if (options.skip_status && !detail::run_failed(totals) && totals.passed == 0 && totals.ignored != 0) {
     status = *options.skip_status;
   }
   if (out.error()) {

@@ -79,6 +79,19 @@ void Expect::leave(bool unwinding) noexcept {
   state_->contexts.pop_back();
 }
 
+void* Expect::shared_resource(const detail::SharedKind& kind, SourceLocation where) {
+  detail::SharedResources* resources = state_->resources;
+  if (resources == nullptr) {
+    // Nobody's Expect, made outside a run: its resources are its own.
+    const std::lock_guard lock{state_->mutex};
+    if (!state_->own_resources) {
+      state_->own_resources = std::make_unique<detail::SharedResources>();
+    }
+    resources = state_->own_resources.get();
+  }
+  return resources->get(kind, *this, where);
+}
+
 Context::Context(Expect& owner, std::string text) : owner_{owner}, exceptions_{std::uncaught_exceptions()} {
   owner_.enter(std::move(text));
 }
@@ -88,6 +101,11 @@ Context::~Context() { owner_.leave(std::uncaught_exceptions() > exceptions_); }
 namespace detail {
 
 void append_context_text(std::string& out, std::string_view text) { text::append_shown(out, text); }
+
+void use_resources(Expect& expect, SharedResources& resources) {
+  const std::lock_guard lock{expect.state_->mutex};
+  expect.state_->resources = &resources;
+}
 
 void record_thrown(Expect& expect, SourceLocation where) {
   try {

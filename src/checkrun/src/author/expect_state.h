@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "author/shared.h"
 #include "ivrel/checkrun/expect.h"
 
 namespace checkrun {
@@ -25,6 +27,14 @@ struct Expect::State {
   std::vector<std::string> contexts;
   // Contexts an exception left, innermost first: the check's end shows them with it.
   std::vector<std::string> unwound;
+  // The shared resources of the run, or of this Expect alone where it is nobody's.
+  detail::SharedResources* resources = nullptr;
+  std::unique_ptr<detail::SharedResources> own_resources;
 };
+
+namespace detail {
+/// Has `expect` take its shared resources from `resources`, which must outlive it.
+void use_resources(Expect& expect, SharedResources& resources);
+}  // namespace detail
 
 }  // namespace checkrun

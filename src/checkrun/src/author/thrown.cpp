@@ -25,9 +25,10 @@ std::string handled_exception_type() {
 #endif
 }
 
-// "check threw TYPE: TEXT", where TEXT is what the exception says of itself.
-std::string threw(std::string_view type, std::string_view text) {
-  std::string message = "check threw ";
+// "WHO threw TYPE: TEXT", where TEXT is what the exception says of itself.
+std::string threw(std::string_view who, std::string_view type, std::string_view text) {
+  std::string message{who};
+  message += " threw ";
   message += type.empty() ? std::string_view{"an exception of unknown type"} : type;
   message += ": ";
   message += text;
@@ -35,25 +36,27 @@ std::string threw(std::string_view type, std::string_view text) {
 }
 
 // A thrown text is anybody's bytes: shown escaped and cut, unlike a what(), which the check's author words.
-std::string threw_text(std::string_view type, std::string_view text) { return threw(type, text::quoted(text)); }
+std::string threw_text(std::string_view who, std::string_view type, std::string_view text) {
+  return threw(who, type, text::quoted(text));
+}
 
 }  // namespace
 
-std::string thrown_message() {
+std::string thrown_message(std::string_view who) {
   try {
     throw;
   } catch (const std::exception& error) {
     const char* what = error.what();
-    return threw(handled_exception_type(), what != nullptr ? what : "(what() is a null pointer)");
+    return threw(who, handled_exception_type(), what != nullptr ? what : "(what() is a null pointer)");
   } catch (const std::string& text) {
-    return threw_text("std::string", text);
+    return threw_text(who, "std::string", text);
   } catch (const std::string_view& text) {
-    return threw_text("std::string_view", text);
+    return threw_text(who, "std::string_view", text);
   } catch (const char* text) {
-    return text != nullptr ? threw_text("const char*", text) : threw("const char*", "a null pointer");
+    return text != nullptr ? threw_text(who, "const char*", text) : threw(who, "const char*", "a null pointer");
   } catch (...) {
     const std::string type = handled_exception_type();
-    return type.empty() ? "check threw an exception of unknown type" : "check threw " + type;
+    return std::string{who} + " threw " + (type.empty() ? std::string{"an exception of unknown type"} : type);
   }
 }
 

@@ -60,8 +60,16 @@ void JsonReporter::check_result(const CheckResult& result) {
 }
 
 void JsonReporter::run_end(const RunTotals& totals) {
+  for (const EndFailure& failure : totals.end_failures) {
+    console_.write(JsonEvent{"suite"}
+                       .string("event", "tear_down_failed")
+                       .string("name", failure.resource)
+                       .string("message", failure.message)
+                       .string("stdout", failure.report)
+                       .line());
+  }
   console_.write(JsonEvent{"suite"}
-                     .string("event", totals.failed == 0 ? "ok" : "failed")
+                     .string("event", run_failed(totals) ? "failed" : "ok")
                      .number("passed", totals.passed)
                      .number("failed", totals.failed)
                      .number("ignored", totals.ignored)

@@ -20,13 +20,15 @@ void append_attribute(std::string& out, std::string_view name, std::string_view 
   out += '"';
 }
 
-// The counts both elements carry; a check whose process ended before it reported is an error, not a failure.
+// The counts both elements carry; a check whose process ended before it reported is an error, not a failure, as
+// is the failed end of a shared resource, which is a case of its own.
 std::string suite_attributes(std::string_view name, const RunTotals& totals, std::size_t errors) {
+  const std::size_t ends = totals.end_failures.size();
   std::string attributes;
   append_attribute(attributes, "name", name);
-  append_attribute(attributes, "tests", std::to_string(totals.passed + totals.failed + totals.ignored));
+  append_attribute(attributes, "tests", std::to_string(totals.passed + totals.failed + totals.ignored + ends));
   append_attribute(attributes, "failures", std::to_string(totals.failed - errors));
-  append_attribute(attributes, "errors", std::to_string(errors));
+  append_attribute(attributes, "errors", std::to_string(errors + ends));
   append_attribute(attributes, "skipped", std::to_string(totals.ignored));
   append_attribute(attributes, "time", seconds_text(totals.seconds));
   return attributes;
@@ -125,6 +127,18 @@ void JunitReporter::run_end(const RunTotals& totals) {
     if (output_shown) {
       append_output(document, result.output);
     }
+    document += "    </testcase>\n";
+  }
+  for (const EndFailure& failure : totals.end_failures) {
+    document += "    <testcase";
+    append_attribute(document, "classname", settings_.suite_name);
+    append_attribute(document, "name", "tear-down of the shared " + failure.resource);
+    append_attribute(document, "time", "0");
+    document += ">\n      <error";
+    append_attribute(document, "type", "teardown");
+    append_attribute(document, "message", failure.message);
+    document += "/>\n";
+    append_output(document, failure.report);
     document += "    </testcase>\n";
   }
   document += "  </testsuite>\n</testsuites>\n";

@@ -108,8 +108,14 @@ void write_run_end(Console& console, const RunTotals& totals, bool show_output) 
   if (!totals.flaky.empty()) {
     write_section(console, "flaky", totals.flaky, Attempts::failed);
   }
+  if (!totals.end_failures.empty()) {
+    console.write("\ntear-down failures:\n");
+    for (const EndFailure& failure : totals.end_failures) {
+      console.write(failure.report);
+    }
+  }
   console.write("\ntest result: ");
-  if (totals.failed == 0) {
+  if (!run_failed(totals)) {
     console.write_styled("ok", Color::green);
   } else {
     console.write_styled("FAILED", Color::red);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "author/shared.h"
 #include "common/check_result.h"
 #include "options/options.h"
 #include "options/time_limits.h"
@@ -28,9 +29,14 @@ struct RunTotals {
   std::vector<CheckResult> successes{};
   /// Checks that passed only after failing, in the order they finished.
   std::vector<CheckResult> flaky{};
+  /// Shared resources whose end failed, in the order they ended; any fails the run.
+  std::vector<EndFailure> end_failures{};
   /// Wall time of the run.
   double seconds = 0.0;
 };
+
+/// The run failed: a check did, or a shared resource's end.
+inline bool run_failed(const RunTotals& totals) { return totals.failed != 0 || !totals.end_failures.empty(); }
 
 /// A report format. Calls never overlap.
 class Reporter {

@@ -56,6 +56,12 @@ void RunBoard::finish(std::size_t index, CheckResult result) {
   notify_watcher(shared);
 }
 
+void RunBoard::end_failed(EndFailure failure) {
+  auto shared = lock();
+  shared->queued.push_back(Queued{Queued::Kind::end_failed, CheckResult{}, std::move(failure)});
+  notify_watcher(shared);
+}
+
 void RunBoard::stop_for_lack_of_memory() noexcept {
   auto shared = lock();
   shared->stopping = true;
@@ -74,7 +80,7 @@ void RunBoard::stop_watching() {
 }
 
 void RunBoard::queue(Locked& shared, Queued::Kind kind, CheckResult result) {
-  shared->queued.push_back(Queued{kind, std::move(result)});
+  shared->queued.push_back(Queued{kind, std::move(result), {}});
 }
 
 void RunBoard::report_queued() {
@@ -99,6 +105,9 @@ void RunBoard::report_queued(Telling& telling, Locked& shared) {
           break;
         case Queued::Kind::finished:
           events_.check_finished(std::move(event.result));
+          break;
+        case Queued::Kind::end_failed:
+          events_.end_failed(std::move(event.end_failure));
           break;
       }
     }

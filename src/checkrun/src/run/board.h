@@ -39,11 +39,12 @@ struct RunningCheck {
   bool blamed = false;
 };
 
-/// An event waiting to be told; started and slow ones carry only the check.
+/// An event waiting to be told; started and slow ones carry only the check, an end that failed only that.
 struct Queued {
-  enum class Kind { started, slow, finished };
+  enum class Kind { started, slow, finished, end_failed };
   Kind kind;
   CheckResult result;
+  EndFailure end_failure{};
 };
 
 /// What the threads of a run share.
@@ -105,6 +106,8 @@ class RunBoard {
   /// A taken check starts (or is to be reported ignored).
   void begin(std::size_t index);
   void finish(std::size_t index, CheckResult result);
+  /// A shared resource's end failed in a process that ran checks.
+  void end_failed(EndFailure failure);
 
   /// Takes no further check; `out_of_memory` tells the caller afterwards.
   void stop_for_lack_of_memory() noexcept;

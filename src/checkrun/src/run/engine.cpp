@@ -79,6 +79,7 @@ class Dispatcher {
           const bool rescue = board_.doomed() && settings_.rescue_program.has_value();
           if (!executor || (rescue && !rescuing)) {
             rescuing = rescue;
+            finish(executor);
             executor = make_executor(rescuing);
           }
           if (!handed_over) {
@@ -91,6 +92,11 @@ class Dispatcher {
         if (reporting) {
           board_.report_queued();
         }
+      }
+      finish(executor);
+      finish(dying);
+      if (reporting) {
+        board_.report_queued();
       }
     } catch (const std::bad_alloc&) {
       // Escaping a thread would end the process; the caller rethrows once every thread has ended.
@@ -117,6 +123,15 @@ class Dispatcher {
       // A death check goes to a process of its own when its turn comes.
       if (!planned.ignored && !planned.check->death.expected()) {
         executor.hand_over(*planned.check);
+      }
+    }
+  }
+
+  // Has an executor that is done end what its process made to share, and tells the ends that failed.
+  void finish(const std::unique_ptr<CheckExecutor>& executor) {
+    if (executor) {
+      for (EndFailure& failure : executor->finish()) {
+        board_.end_failed(std::move(failure));
       }
     }
   }
@@ -155,6 +170,7 @@ class Dispatcher {
         }
         if (!rescuing) {
           rescuing = true;
+          finish(executor);
           executor = make_executor(true);
         }
       }
@@ -183,6 +199,9 @@ class Dispatcher {
                                     {&check, index, &output.streams, &output.written, thread, started,
                                      in_this_process, give_up_at}};
     Execution execution = again ? executor.run_again(check, output, deadline) : executor.run(check, output, deadline);
+    for (EndFailure& failure : execution.ended) {
+      board_.end_failed(std::move(failure));
+    }
     Attempt& attempt = execution.attempt;
     // A death check's end is what it is judged by, not a crash beside its verdict.
     result.process_end = check.death.expected() ? ProcessEnd::reported : execution.process_end;
@@ -213,7 +232,7 @@ class Dispatcher {
     if (settings_.isolated_program) {
       return child_executor(*settings_.isolated_program, settings_.fork_server, settings_.workers, capture_ != nullptr);
     }
-    return in_thread_executor(capture_, settings_.descriptors);
+    return in_thread_executor(capture_, settings_.descriptors, settings_.shared_resources);
   }
 
   // When a check is stopped or given up on: at its failure limit, where limits are enforced.
@@ -269,6 +288,20 @@ Result<std::thread> start_system_thread(std::function<void()> work) {
     return std::thread{std::move(work)};
   } catch (const std::system_error& error) {
     return Error{error.code().message()};
+  }
+}
+
+void end_shared_resources(const EngineSettings& settings, EngineEvents& events) {
+  if (settings.shared_resources == nullptr) {
+    return;
+  }
+  std::optional<OutputCapture> capture;
+  if (settings.capture) {
+    capture.emplace();
+  }
+  for (EndFailure& failure :
+       end_in_this_process(*settings.shared_resources, capture ? &*capture : nullptr, settings.descriptors)) {
+    events.end_failed(std::move(failure));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "ivrel/platform/descriptor_capture.h"
 #include "ivrel/platform/process.h"
 
+#include "author/shared.h"
 #include "common/check_result.h"
 #include "common/result.h"
 #include "options/time_limits.h"
@@ -33,6 +34,8 @@ class EngineEvents {
   virtual void check_slow(const CheckDescriptor& check) = 0;
   /// A check finished.
   virtual void check_finished(CheckResult result) = 0;
+  /// The end of a shared resource failed, in a process that ran checks.
+  virtual void end_failed(EndFailure failure) = 0;
   /// Only `started` of the `wanted` workers could be started, for `reason`; with none, the calling thread runs
   /// the checks and no check is reported slow. Told at most once.
   virtual void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) = 0;
@@ -79,7 +82,13 @@ struct EngineSettings {
   std::function<void(std::string_view what, std::span<const CheckDescriptor* const> not_run)> on_process_end{};
   /// How many times a failed check runs again, where its descriptor does not say.
   unsigned retries = 0;
+  /// Checks run in this process: where their shared resources are kept.
+  SharedResources* shared_resources = nullptr;
 };
+
+/// Ends the shared resources of the checks run in this process (`settings.shared_resources`, where given), once
+/// the run is over, and tells each end that failed.
+void end_shared_resources(const EngineSettings& settings, EngineEvents& events);
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have
 /// finished. The calling thread makes the reports and watches for slow checks. Workers that cannot be started

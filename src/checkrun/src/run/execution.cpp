@@ -78,7 +78,7 @@ std::optional<Failure> with_expectations(std::optional<Failure> ending, const Ex
 
 }  // namespace
 
-CheckEnd attempt_check(const CheckDescriptor& check) {
+CheckEnd attempt_check(const CheckDescriptor& check, SharedResources* resources) {
   CheckEnd end;
   if (check.compile_only) {
     return end;
@@ -88,6 +88,9 @@ CheckEnd attempt_check(const CheckDescriptor& check) {
     return end;
   }
   Expect expect;
+  if (resources != nullptr) {
+    use_resources(expect, *resources);
+  }
   std::optional<Failure> ending = ending_of(check, expect, end.skipped);
   end.failure = with_expectations(std::move(ending), expect.state());
   if (end.failure) {

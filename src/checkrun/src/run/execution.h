@@ -4,7 +4,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "author/shared.h"
 #include "common/check_result.h"
 #include "options/time_limits.h"
 #include "ivrel/checkrun/check_descriptor.h"
@@ -22,17 +24,20 @@ struct Failure {
   bool thrown = false;
 };
 
-/// How a check's function ended: it passed (neither set), failed, or skipped itself with a reason.
+/// How a check's function ended: it passed (neither set), failed, or skipped itself with a reason. From a
+/// process of its own, also the shared resources whose end failed as that process ended.
 struct CheckEnd {
   std::optional<Failure> failure{};
   std::optional<std::string> skipped{};
+  std::vector<EndFailure> ended{};
 };
 
 /// Calls the check's function and turns every way it can fail into a Failure: `fail` (at its position), any
 /// other exception or a returned failure text (at the descriptor's position). `skip` skips it, unless an
-/// expectation had failed. A check without a function fails; a compile_only one is not called and passes.
-/// Throws std::bad_alloc only when describing a failure runs out of memory.
-CheckEnd attempt_check(const CheckDescriptor& check);
+/// expectation had failed. A check without a function fails; a compile_only one is not called and passes. Its
+/// shared resources come from `resources` where given. Throws std::bad_alloc only when describing a failure
+/// runs out of memory.
+CheckEnd attempt_check(const CheckDescriptor& check, SharedResources* resources = nullptr);
 
 /// The outcome once `should_panic` is applied, and a note for the captured output when that decided it.
 struct Verdict {

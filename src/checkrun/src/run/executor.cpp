@@ -62,8 +62,8 @@ class DescriptorScope {
 
 class InThread final : public CheckExecutor {
  public:
-  InThread(OutputCapture* capture, platform::DescriptorCapture* descriptors)
-      : capture_{capture}, descriptors_{descriptors} {}
+  InThread(OutputCapture* capture, platform::DescriptorCapture* descriptors, SharedResources* resources)
+      : capture_{capture}, descriptors_{descriptors}, resources_{resources} {}
 
   Execution run(const CheckDescriptor& check, CheckOutput& output,
                 std::optional<std::chrono::steady_clock::time_point> /*deadline*/) override {
@@ -71,7 +71,7 @@ class InThread final : public CheckExecutor {
     const CaptureScope scope{capture_, output.streams};
     const DescriptorScope written{descriptors_, output.written};
     Execution execution;
-    CheckEnd end = attempt_check(check);
+    CheckEnd end = attempt_check(check, resources_);
     execution.attempt.failure = std::move(end.failure);
     execution.attempt.skipped = std::move(end.skipped);
     return execution;
@@ -82,6 +82,7 @@ class InThread final : public CheckExecutor {
  private:
   OutputCapture* capture_;
   platform::DescriptorCapture* descriptors_;
+  SharedResources* resources_;
 };
 
 class InChild final : public CheckExecutor {
@@ -124,6 +125,12 @@ class InChild final : public CheckExecutor {
     }
   }
 
+  // A worker's end is waited for as long as a check is before it is told slow.
+  std::vector<EndFailure> finish() override {
+    return worker_ ? worker_->end_shared(std::chrono::steady_clock::now() + slow_check_limit)
+                   : std::vector<EndFailure>{};
+  }
+
  private:
   static constexpr std::chrono::milliseconds quick_check{1};
 
@@ -136,6 +143,7 @@ class InChild final : public CheckExecutor {
     execution.attempt.killed = child.killed;
     execution.attempt.isolated = true;
     execution.process_end = child.process_end;
+    execution.ended = std::move(child.ended);
     // Standard error kept apart is judged alone, and shown after the output.
     child.output += child.error_output;
     execution.attempt.error_output = std::move(child.error_output);
@@ -158,8 +166,25 @@ class InChild final : public CheckExecutor {
 
 }  // namespace
 
-std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors) {
-  return std::make_unique<InThread>(capture, descriptors);
+std::vector<EndFailure> end_in_this_process(SharedResources& resources, OutputCapture* capture,
+                                            platform::DescriptorCapture* descriptors) {
+  CheckOutput output;
+  std::vector<EndFailure> failures;
+  {
+    const CaptureScope scope{capture, output.streams};
+    const DescriptorScope written{descriptors, output.written};
+    failures = resources.end_all();
+  }
+  const std::string text = output.streams + written_text(output.written);
+  if (!failures.empty() && !text.empty()) {
+    failures.back().report += "---- written as the shared resources ended ----\n" + text;
+  }
+  return failures;
+}
+
+std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors,
+                                                  SharedResources* resources) {
+  return std::make_unique<InThread>(capture, descriptors, resources);
 }
 
 std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ivrel/checkrun/check_descriptor.h"
 #include "ivrel/platform/descriptor_capture.h"
@@ -33,6 +34,8 @@ std::string written_text(const platform::Collected& written);
 struct Execution {
   Attempt attempt{};
   ProcessEnd process_end = ProcessEnd::reported;
+  /// Shared resources whose end failed as the check's own process ended.
+  std::vector<EndFailure> ended{};
 };
 
 /// Runs one check after another for one thread of the run.
@@ -56,11 +59,15 @@ class CheckExecutor {
   /// Runs checks on the calling thread, where they can crash or end this process and cannot be stopped at a
   /// deadline; otherwise each runs in a process that is killed at it.
   [[nodiscard]] virtual bool in_this_process() const = 0;
+  /// Once it has no more checks to run: ends what a process it keeps has made to share, and says which ends
+  /// failed; nothing by default.
+  virtual std::vector<EndFailure> finish() { return {}; }
 };
 
 /// On the calling thread, its stream output into `capture` and what it writes past its streams into
-/// `descriptors`, where they are given.
-std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors);
+/// `descriptors`, where they are given, and its shared resources from `resources`, where given.
+std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platform::DescriptorCapture* descriptors,
+                                                  SharedResources* resources);
 
 /// Each check in a child process of `program` of its own, forked from `server` where one is given; with
 /// `workers`, in one child that runs check after check, and a new one after a check ended it, handed quick checks
@@ -69,6 +76,11 @@ std::unique_ptr<CheckExecutor> in_thread_executor(OutputCapture* capture, platfo
 /// must outlive the executor.
 std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platform::ForkServer* server, bool workers,
                                          bool capture);
+
+/// Ends `resources`, with what they write as they end collected through `capture` and `descriptors` where given:
+/// it goes with the last of the ends that failed, and is dropped where none did, as a passing check's output is.
+std::vector<EndFailure> end_in_this_process(SharedResources& resources, OutputCapture* capture,
+                                            platform::DescriptorCapture* descriptors);
 
 /// Death checks, each in a child process of `program` of its own (forked from `server` where one is given), its
 /// standard error kept apart to be judged. `program` and `server` must outlive the executor.

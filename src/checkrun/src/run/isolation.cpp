@@ -33,13 +33,16 @@ class RecordReader {
  public:
   explicit RecordReader(std::string_view record) : rest_{record} {}
 
-  bool literal(std::string_view expected) {
+  // Takes `expected` off the front where it is there.
+  bool next_is(std::string_view expected) {
     if (!ok_ || !rest_.starts_with(expected)) {
-      return ok_ = false;
+      return false;
     }
     rest_.remove_prefix(expected.size());
     return true;
   }
+
+  [[nodiscard]] bool ok() const { return ok_; }
 
   std::uint64_t number() {
     std::uint64_t value = 0;
@@ -90,12 +93,16 @@ std::string abnormal_end(const platform::ExitStatus& status) {
 constexpr std::string_view check_role = "check:";
 constexpr std::string_view worker_role = "worker";
 
-CheckEnd attempt_found(const CheckDescriptor* check, std::string_view name) {
+CheckEnd attempt_found(const CheckDescriptor* check, std::string_view name, SharedResources& resources) {
   if (check == nullptr) {
     return {Failure{"the check executable has no check named " + std::string{name}, "", 0, 0, false}};
   }
-  return attempt_check(*check);
+  return attempt_check(*check, &resources);
 }
+
+// What a worker is asked for: a check by name, or to end its shared resources.
+constexpr char check_request = 'c';
+constexpr std::string_view end_request = "e";
 
 // Everything the check wrote is out before its outcome is told.
 void flush_streams() {
@@ -140,21 +147,28 @@ const CheckDescriptor* CheckIndex::find(std::string_view name) const {
 std::string encode_record(const CheckEnd& end) {
   std::string record{record_heading};
   const std::optional<Failure>& failure = end.failure;
-  if (!failure && end.skipped) {
+  if (failure) {
+    record += "failed\n";
+    append_number(record, failure->thrown ? 1 : 0);
+    append_number(record, failure->line);
+    append_number(record, failure->column);
+    append_text(record, failure->file);
+    append_text(record, failure->message);
+  } else if (end.skipped) {
     record += "skipped\n";
     append_text(record, *end.skipped);
-    return record;
-  }
-  if (!failure) {
+  } else {
     record += "passed\n";
-    return record;
   }
-  record += "failed\n";
-  append_number(record, failure->thrown ? 1 : 0);
-  append_number(record, failure->line);
-  append_number(record, failure->column);
-  append_text(record, failure->file);
-  append_text(record, failure->message);
+  if (!end.ended.empty()) {
+    record += "ended\n";
+    append_number(record, end.ended.size());
+    for (const EndFailure& ended : end.ended) {
+      append_text(record, ended.resource);
+      append_text(record, ended.message);
+      append_text(record, ended.report);
+    }
+  }
   return record;
 }
 
@@ -162,44 +176,66 @@ std::optional<CheckEnd> decode_record(std::string_view record) {
   if (!record.starts_with(record_heading)) {
     return std::nullopt;
   }
-  record.remove_prefix(record_heading.size());
-  if (record == "passed\n") {
-    return CheckEnd{};
-  }
-  if (record.starts_with("skipped\n")) {
-    RecordReader reader{record.substr(8)};
-    std::string reason = reader.text();
-    if (!reader.finished()) {
+  RecordReader reader{record.substr(record_heading.size())};
+  CheckEnd end;
+  if (reader.next_is("failed\n")) {
+    Failure failure;
+    const std::uint64_t thrown = reader.number();
+    const std::uint64_t line = reader.number();
+    const std::uint64_t column = reader.number();
+    failure.file = reader.text();
+    failure.message = reader.text();
+    if (thrown > 1 || line > UINT32_MAX || column > UINT32_MAX) {
       return std::nullopt;
     }
-    return CheckEnd{std::nullopt, std::move(reason)};
-  }
-  RecordReader reader{record};
-  reader.literal("failed\n");
-  Failure failure;
-  const std::uint64_t thrown = reader.number();
-  const std::uint64_t line = reader.number();
-  const std::uint64_t column = reader.number();
-  failure.file = reader.text();
-  failure.message = reader.text();
-  if (!reader.finished() || thrown > 1 || line > UINT32_MAX || column > UINT32_MAX) {
+    failure.thrown = thrown == 1;
+    failure.line = static_cast<unsigned>(line);
+    failure.column = static_cast<unsigned>(column);
+    end.failure = std::move(failure);
+  } else if (reader.next_is("skipped\n")) {
+    end.skipped = reader.text();
+  } else if (!reader.next_is("passed\n")) {
     return std::nullopt;
   }
-  failure.thrown = thrown == 1;
-  failure.line = static_cast<unsigned>(line);
-  failure.column = static_cast<unsigned>(column);
-  return CheckEnd{std::move(failure)};
+  if (reader.next_is("ended\n")) {
+    const std::uint64_t count = reader.number();
+    // Each takes three lengths at least: a count past what is left is a lie, not a reason to reserve.
+    for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+      EndFailure ended;
+      ended.resource = reader.text();
+      ended.message = reader.text();
+      ended.report = reader.text();
+      end.ended.push_back(std::move(ended));
+    }
+    if (count == 0) {
+      return std::nullopt;
+    }
+  }
+  if (!reader.finished()) {
+    return std::nullopt;
+  }
+  return end;
 }
 
 int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
   // The parent reads the bytes as they are, as an in-process capture would see them.
   const platform::BinaryMode binary_stdout{stdout};
   const platform::BinaryMode binary_stderr{stderr};
+  // The process's own, made by its checks and ended with it.
+  SharedResources resources;
   if (role.value == worker_role) {
     platform::WorkerSide channel{role.channel};
     checks.sort();
-    while (const std::optional<std::string> name = channel.next_request()) {
-      const CheckEnd end = attempt_found(checks.find(*name), *name);
+    while (const std::optional<std::string> request = channel.next_request()) {
+      CheckEnd end;
+      if (*request == end_request) {
+        end.ended = resources.end_all();
+      } else if (request->starts_with(check_request)) {
+        const std::string_view name = std::string_view{*request}.substr(1);
+        end = attempt_found(checks.find(name), name, resources);
+      } else {
+        end.failure = Failure{"the runner asked its worker for what it does not know", "", 0, 0, false};
+      }
       flush_streams();
       if (!channel.answer(encode_record(end))) {
         return 101;
@@ -213,7 +249,8 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks) {
   if (check != nullptr && check->death.expected()) {
     platform::forgo_core_dumps();
   }
-  const CheckEnd end = attempt_found(check, name);
+  CheckEnd end = attempt_found(check, name, resources);
+  end.ended = resources.end_all();
   flush_streams();
   return platform::write_record(role.channel, encode_record(end)) ? 0 : 101;
 }
@@ -248,6 +285,7 @@ ChildAttempt attempt_in_child(const std::string& program, platform::ForkServer* 
   }
   attempt.failure = std::move(record->failure);
   attempt.skipped = std::move(record->skipped);
+  attempt.ended = std::move(record->ended);
   return attempt;
 }
 
@@ -255,8 +293,24 @@ void WorkerProcess::hand_over(const CheckDescriptor& check) {
   handed_.push_back(&check);
   if (worker_) {
     // A worker that has ended tells so at the next attempt.
-    (void)worker_->send(check.name);
+    (void)worker_->send(check_request + std::string{check.name});
   }
+}
+
+std::vector<EndFailure> WorkerProcess::end_shared(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (!worker_ || !handed_.empty() || !worker_->send(end_request)) {
+    return {};
+  }
+  platform::Worker::Answer answer = worker_->next(deadline);
+  std::optional<CheckEnd> record = answer.record ? decode_record(*answer.record) : std::nullopt;
+  // Whatever it wrote as they ended is nobody's to show: the checks have been told.
+  worker_.reset();
+  if (!record) {
+    return {EndFailure{"resources of a worker process", "the worker process ended before its shared resources could",
+                       "\nthe worker process " + std::string{answer.killed ? "was killed at its time limit" : "ended"} +
+                           " before its shared resources could end\n"}};
+  }
+  return std::move(record->ended);
 }
 
 std::optional<ChildAttempt> WorkerProcess::start_worker() {
@@ -273,7 +327,7 @@ std::optional<ChildAttempt> WorkerProcess::start_worker() {
     return attempt;
   }
   for (const CheckDescriptor* check : handed_) {
-    (void)worker_->send(check->name);
+    (void)worker_->send(check_request + std::string{check->name});
   }
   return std::nullopt;
 }

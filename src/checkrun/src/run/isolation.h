@@ -44,9 +44,11 @@ int run_as_child(const platform::ChildRole& role, CheckIndex& checks);
 
 /// A check run in a child process of `program`.
 struct ChildAttempt {
-  /// The check's failure or skip, as attempt_check gives it in the child.
+  /// The check's failure or skip, as attempt_check gives it in the child, and its process's shared resources
+  /// whose end failed.
   std::optional<Failure> failure{};
   std::optional<std::string> skipped{};
+  std::vector<EndFailure> ended{};
   /// The child did not end by reporting: it died by a signal or an exception, or exited without a word. Worded
   /// as the standard Rust harness words it ("child process exited with signal 11 (SIGSEGV)", "got unexpected
   /// return code 0"), for a note.
@@ -85,6 +87,9 @@ class WorkerProcess {
   ChildAttempt attempt(const CheckDescriptor& check, std::optional<std::chrono::steady_clock::time_point> deadline);
   /// Checks have been handed over and not yet attempted.
   [[nodiscard]] bool holds_checks() const { return !handed_.empty(); }
+  /// Once no check is left for it: has the worker end its shared resources, waiting to `deadline`, and says which
+  /// ends failed; the worker is gone after.
+  std::vector<EndFailure> end_shared(std::optional<std::chrono::steady_clock::time_point> deadline);
 
  private:
   // A worker that has been sent every check handed over, or why there is none.

@@ -41,6 +41,8 @@ void Recorder::check_finished(CheckResult result) {
   }
 }
 
+void Recorder::end_failed(EndFailure failure) { totals_.end_failures.push_back(std::move(failure)); }
+
 void Recorder::workers_short(std::size_t started, std::size_t wanted, std::string_view reason) {
   std::string warning = "warning: ";
   if (started == 0) {

@@ -24,6 +24,7 @@ class Recorder final : public EngineEvents {
   void check_started(const CheckDescriptor& check) override;
   void check_slow(const CheckDescriptor& check) override;
   void check_finished(CheckResult result) override;
+  void end_failed(EndFailure failure) override;
   void workers_short(std::size_t started, std::size_t wanted, std::string_view reason) override;
 
  private:

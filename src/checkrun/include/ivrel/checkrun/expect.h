@@ -13,6 +13,33 @@
 namespace checkrun {
 
 class Context;
+class Expect;
+
+namespace detail {
+// What a shared resource of type T is to the run: one key per type, how it is made and ended, and its name.
+struct SharedKind {
+  const void* key;
+  void* (*make)(Expect& own);
+  void (*end)(void* object);
+  std::string_view name;
+};
+template <class T>
+inline constexpr char shared_key = 0;
+template <class T>
+void* make_shared_resource(Expect& own) {
+  if constexpr (std::is_constructible_v<T, Expect&>) {
+    return new T(own);
+  } else {
+    return new T();
+  }
+}
+template <class T>
+void end_shared_resource(void* object) {
+  delete static_cast<T*>(object);
+}
+class SharedResources;
+void use_resources(Expect& expect, SharedResources& resources);
+}  // namespace detail
 
 /// A running check's expectations. One that does not hold is recorded and the check goes on; the check then
 /// fails at its end, listing every one that failed, each at its own position and with its context. The runner
@@ -100,6 +127,24 @@ class Expect {
   ///   if (!network_reachable()) expect.skip("needs a network");
   [[noreturn]] void skip(std::string_view reason = {}) { checkrun::skip(reason); }
 
+  /// The run's one `T`, for what is too dear to make for each check (a server, a database): made on first use by
+  /// `T(expect)` where it takes a `checkrun::Expect&`, else `T()`, while the other checks that ask for it, on any
+  /// thread, wait; then shared by every check that asks, so that what they do with it must be safe from several
+  /// threads at once. It ends once the run is over, and a failure there fails the run. A set-up that fails fails
+  /// each check that asks (context: "set-up of the shared T"), and one that skips skips them all. A run whose
+  /// checks run in processes of their own makes one in each process, which ends with it.
+  ///
+  ///   CHECKRUN_CHECK(answers_a_ping) { expect.eq(expect.shared<TestServer>().ping(), "pong"); }
+  ///
+  /// The Expect a `T` is made with is its own, not the check's: it lives as long as the `T`, and what it records
+  /// fails the set-up or, later, the run.
+  template <class T>
+  [[nodiscard]] T& shared(SourceLocation where = SourceLocation::current()) {
+    static constexpr detail::SharedKind kind{&detail::shared_key<T>, &detail::make_shared_resource<T>,
+                                             &detail::end_shared_resource<T>, detail::type_name<T>()};
+    return *static_cast<T*>(shared_resource(kind, where));
+  }
+
   /// Records a failure with `message`, as `fail` would end the check with it.
   void add_failure(std::string message, SourceLocation where = SourceLocation::current());
 
@@ -119,6 +164,7 @@ class Expect {
 
  private:
   friend class Context;
+  friend void detail::use_resources(Expect& expect, detail::SharedResources& resources);
 
   bool record_compare(std::string_view relation, const std::string& left, const std::string& right,
                       SourceLocation where, detail::Written written = {});
@@ -126,6 +172,7 @@ class Expect {
   bool recorded(std::string failure, SourceLocation where);
   void enter(std::string text);
   void leave(bool unwinding) noexcept;
+  void* shared_resource(const detail::SharedKind& kind, SourceLocation where);
 
   std::unique_ptr<State> state_;
 };

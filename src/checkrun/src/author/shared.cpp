@@ -1,0 +1,176 @@
+#include "author/shared.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "author/check_failure.h"
+#include "author/expect_state.h"
+#include "author/thrown.h"
+#include "ivrel/platform/path.h"
+
+namespace checkrun::detail {
+
+namespace {
+
+// What the exception being handled says of a resource's set-up or end.
+std::string said(std::string_view who) {
+  try {
+    throw;
+  } catch (const CheckFailure& failure) {
+    return failure.message();
+  } catch (const CheckSkipped& skip) {
+    return "skipped: " + skip.reason();
+  } catch (...) {
+    return thrown_message(who);
+  }
+}
+
+std::string position(SourceLocation where) {
+  return platform::native_path(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
+         std::to_string(where.column());
+}
+
+EndFailure end_failure(const std::string& resource, std::string message, std::optional<SourceLocation> where) {
+  std::string report = "\ntear-down of the shared " + resource + " failed";
+  report += where ? " at " + position(*where) + ":\n" : std::string{":\n"};
+  report += message;
+  report += '\n';
+  return EndFailure{resource, std::move(message), std::move(report)};
+}
+
+}  // namespace
+
+SharedResources::~SharedResources() {
+  try {
+    static_cast<void>(end_all());
+  } catch (...) {  // NOLINT(bugprone-empty-catch): out of memory as a forgotten run ends; nobody is left to tell
+  }
+}
+
+SharedResources::Entry& SharedResources::entry_for(const SharedKind& kind) {
+  const auto found =
+      std::find_if(entries_.begin(), entries_.end(), [&kind](const Entry& entry) { return entry.key == kind.key; });
+  if (found != entries_.end()) {
+    return *found;
+  }
+  Entry& entry = entries_.emplace_back();
+  entry.key = kind.key;
+  entry.name = std::string{kind.name};
+  entry.end = kind.end;
+  return entry;
+}
+
+void* SharedResources::get(const SharedKind& kind, Expect& asking, SourceLocation where) {
+  Entry* entry = nullptr;
+  {
+    const std::lock_guard lock{mutex_};
+    entry = &entry_for(kind);
+    if (entry->state == State::made) {
+      return entry->object;
+    }
+    // Its own maker, asking again, would wait for itself for ever.
+    if (entry->state == State::making && entry->maker == std::this_thread::get_id()) {
+      throw CheckFailure{"the shared " + entry->name + " is needed to make itself", where};
+    }
+  }
+  const std::lock_guard making{entry->making};
+  {
+    const std::lock_guard lock{mutex_};
+    if (entry->state == State::made) {
+      return entry->object;
+    }
+    if (entry->state != State::failed) {
+      entry->state = State::making;
+      entry->maker = std::this_thread::get_id();
+    }
+  }
+  if (entry->state == State::making) {
+    return make(*entry, kind, asking, where);
+  }
+  // A skip skips every check that asks; anything else failed in the check that asked first.
+  try {
+    std::rethrow_exception(entry->failure);
+  } catch (const CheckSkipped&) {
+    throw;
+  } catch (...) {
+    throw CheckFailure{"the set-up of the shared " + entry->name + " failed in an earlier check: " +
+                           entry->failure_message,
+                       where};
+  }
+}
+
+void* SharedResources::make(Entry& entry, const SharedKind& kind, Expect& asking, SourceLocation where) {
+  const Context phase = asking.context("set-up of the shared ", entry.name);
+  auto own = std::make_unique<Expect>();
+  use_resources(*own, *this);
+  void* object = nullptr;
+  try {
+    object = kind.make(*own);
+  } catch (...) {
+    const std::lock_guard lock{mutex_};
+    entry.state = State::failed;
+    entry.failure = std::current_exception();
+    entry.failure_message = said("its constructor");
+    throw;
+  }
+  std::vector<Expect::State::Recorded> recorded;
+  {
+    const std::lock_guard lock{own->state().mutex};
+    recorded = own->state().failures;
+  }
+  if (!recorded.empty()) {
+    // What it found as it was made fails the check that asked, each where it was found; the resource is not to be
+    // used, so it ends at once.
+    for (Expect::State::Recorded& failure : recorded) {
+      asking.add_failure(std::move(failure.message), failure.where);
+    }
+    try {
+      kind.end(object);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): its set-up has failed already, which is what is told
+    }
+    CheckFailure failed{"the shared " + entry.name + " could not be set up", where};
+    const std::lock_guard lock{mutex_};
+    entry.state = State::failed;
+    entry.failure = std::make_exception_ptr(failed);
+    entry.failure_message = own->state().failures.front().message;
+    throw failed;
+  }
+  const std::lock_guard lock{mutex_};
+  entry.object = object;
+  entry.expect = std::move(own);
+  entry.state = State::made;
+  made_.push_back(&entry);
+  return object;
+}
+
+std::vector<EndFailure> SharedResources::end_all() {
+  std::vector<Entry*> made;
+  {
+    const std::lock_guard lock{mutex_};
+    made.swap(made_);
+  }
+  std::vector<EndFailure> failures;
+  for (auto entry = made.rbegin(); entry != made.rend(); ++entry) {
+    Entry& ending = **entry;
+    try {
+      ending.end(ending.object);
+    } catch (const CheckFailure& failure) {
+      failures.push_back(end_failure(ending.name, failure.message(), failure.where()));
+    } catch (...) {
+      failures.push_back(end_failure(ending.name, said("its destructor"), std::nullopt));
+    }
+    {
+      const std::lock_guard lock{ending.expect->state().mutex};
+      for (const Expect::State::Recorded& recorded : ending.expect->state().failures) {
+        failures.push_back(end_failure(ending.name, recorded.message, recorded.where));
+      }
+    }
+    const std::lock_guard lock{mutex_};
+    ending.object = nullptr;
+    ending.expect.reset();
+    ending.state = State::unmade;
+  }
+  return failures;
+}
+
+}  // namespace checkrun::detail
