@@ -13,30 +13,39 @@ from junitparser import Error, Failure, JUnitXml, Skipped
 def main(report_path, events_path):
     problems = []
     xml = JUnitXml.fromfile(report_path)
+    # One suite a run; several where the same checks ran again and again.
     suites = list(xml)
-    if len(suites) != 1:
-        problems.append(f"expected one testsuite, found {len(suites)}")
-    suite = suites[0]
+    if not suites:
+        problems.append("expected a testsuite, found none")
     counted = {"tests": 0, "failures": 0, "errors": 0, "skipped": 0}
-    for case in suite:
-        counted["tests"] += 1
-        for result in case.result:
-            if isinstance(result, Failure):
-                counted["failures"] += 1
-            elif isinstance(result, Error):
-                counted["errors"] += 1
-            elif isinstance(result, Skipped):
-                counted["skipped"] += 1
-    stated = {name: getattr(suite, name) for name in counted}
-    if stated != counted:
-        problems.append(f"the testsuite states {stated} but holds {counted}")
+    for suite in suites:
+        held = {"tests": 0, "failures": 0, "errors": 0, "skipped": 0}
+        for case in suite:
+            held["tests"] += 1
+            for result in case.result:
+                if isinstance(result, Failure):
+                    held["failures"] += 1
+                elif isinstance(result, Error):
+                    held["errors"] += 1
+                elif isinstance(result, Skipped):
+                    held["skipped"] += 1
+        stated = {name: getattr(suite, name) for name in held}
+        if stated != held:
+            problems.append(f"the testsuite {suite.name} states {stated} but holds {held}")
+        for name in counted:
+            counted[name] += held[name]
     totals = {name: getattr(xml, name) for name in counted}
     if totals != counted:
         problems.append(f"testsuites states {totals} but holds {counted}")
 
     with open(events_path, encoding="utf-8") as events:
         lines = [json.loads(line) for line in events.read().splitlines()]
-    summary = lines[-1]
+    # Each run's summary, added up.
+    summary = {"passed": 0, "failed": 0, "ignored": 0}
+    for event in lines:
+        if event.get("type") == "suite" and "passed" in event:
+            for name in summary:
+                summary[name] += event[name]
     # A shared resource whose end failed is an event of its own in the JSON stream and an erring case in JUnit.
     ends = sum(1 for event in lines if event.get("event") == "tear_down_failed")
     # A check whose process ended before it reported is an error in JUnit, and failed in the JSON stream.

@@ -64,6 +64,12 @@ CHECKRUN_CHECK(passes_at_the_third_attempt) {
   checkrun::check(attempt >= 3, "attempt >= 3");
 }
 
+// For runs of the same checks one after another: the third run is the one it fails in.
+CHECKRUN_CHECK(fails_the_third_time, checkrun::retries(0)) {
+  const int time = attempt_number("fails_the_third_time");
+  checkrun::check(time != 3, "time != 3");
+}
+
 CHECKRUN_CHECK(never_retried, checkrun::retries(0)) {
   checkrun::check(attempt_number("never_retried") >= 2, "attempt_number(\"never_retried\") >= 2");
 }

@@ -17,7 +17,7 @@ std::string terse_report(const std::string& outcomes) {
   StringOutput out;
   Console console{out, false};
   TerseReporter reporter{console, {}};
-  reporter.run_start(outcomes.size(), std::nullopt);
+  reporter.run_start({outcomes.size()});
   for (const char outcome : outcomes) {
     if (outcome == 'F') {
       reporter.check_result(CheckResult{&failing, Outcome::failed});

@@ -113,6 +113,11 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   std::optional<std::uint64_t> seed;
   if (options.shuffle) {
     seed = options.shuffle_seed ? *options.shuffle_seed : detail::seed_from_clock();
+  }
+  // Each run of the same checks in an order of its own, from the seed after the last: its seed replays it.
+  const std::vector<detail::PlannedCheck> unshuffled = seed && options.repeat > 1 ? selection.checks
+                                                                                 : std::vector<detail::PlannedCheck>{};
+  if (seed) {
     detail::shuffle_checks(selection.checks, *seed);
   }
 
@@ -177,15 +182,14 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   totals.filtered_out = selection.filtered_out;
   detail::Recorder recorder{*reporter, console, errors, logfile ? &*logfile : nullptr, totals, options.show_output};
 
-  const auto started = std::chrono::steady_clock::now();
-  reporter->run_start(selection.checks.size(), seed);
-  console.flush();
+  auto started = std::chrono::steady_clock::now();
   detail::EngineSettings engine{threads.value(), options.capture, options.fail_fast, options.time_limits};
   engine.retries = options.retries;
   // A check ended or crashed the process: the report is completed all the same, and the checks it cut off named.
   engine.on_process_end = [&](std::string_view what, std::span<const CheckDescriptor* const> not_run) {
     totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     reporter->run_end(totals);
+    reporter->finish();
     console.flush();
     if (logfile) {
       static_cast<void>(logfile->close());
@@ -222,20 +226,42 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   // What the checks of this process share, ended once they are done.
   detail::SharedResources resources;
   engine.shared_resources = &resources;
-  detail::run_checks(selection.checks, engine, recorder);
-  detail::end_shared_resources(engine, recorder);
-  if (descriptors) {
-    // Bytes of threads that checks left running, say: no check's, and not the report's.
-    if (const std::string unclaimed = descriptors->stop(); !unclaimed.empty()) {
-      errors.write("---- written to the standard streams while no check ran ----\n" + unclaimed);
-      if (!unclaimed.ends_with('\n')) {
-        errors.write("\n");
+  // The same checks again and again with CHECKRUN_REPEAT, to the first run in which one fails.
+  for (std::size_t iteration = 1;; ++iteration) {
+    if (iteration > 1) {
+      totals = detail::RunTotals{};
+      totals.filtered_out = selection.filtered_out;
+      started = std::chrono::steady_clock::now();
+      if (seed) {
+        selection.checks = unshuffled;
+        detail::shuffle_checks(selection.checks, ++*seed);
       }
-      errors.flush();
+    }
+    reporter->run_start({selection.checks.size(), seed, iteration, options.repeat});
+    console.flush();
+    detail::run_checks(selection.checks, engine, recorder);
+    const bool last = iteration == options.repeat || detail::run_failed(totals);
+    if (last) {
+      detail::end_shared_resources(engine, recorder);
+      if (descriptors) {
+        // Bytes of threads that checks left running, say: no check's, and not the report's.
+        if (const std::string unclaimed = descriptors->stop(); !unclaimed.empty()) {
+          errors.write("---- written to the standard streams while no check ran ----\n" + unclaimed);
+          if (!unclaimed.ends_with('\n')) {
+            errors.write("\n");
+          }
+          errors.flush();
+        }
+      }
+    }
+    totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    reporter->run_end(totals);
+    console.flush();
+    if (last) {
+      break;
     }
   }
-  totals.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  reporter->run_end(totals);
+  reporter->finish();
   console.flush();
 
   int status = detail::run_failed(totals) ? failure_status : success_status;

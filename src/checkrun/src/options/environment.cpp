@@ -28,6 +28,7 @@ Environment read_environment() {
   env.no_color = no_color.has_value() && !no_color->empty();
   env.isolate = variable("CHECKRUN_ISOLATE");
   env.retries = variable("CHECKRUN_RETRIES");
+  env.repeat = variable("CHECKRUN_REPEAT");
   env.skip_status = variable("CHECKRUN_SKIP_STATUS");
   for (ShardSettings* shards : {&env.gtest_shards, &env.bazel_shards}) {
     shards->total = variable(shards->total_name);

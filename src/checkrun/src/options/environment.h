@@ -29,6 +29,8 @@ struct Environment {
   std::optional<std::string> isolate{};
   /// CHECKRUN_RETRIES as set: how many times a failed check runs again, where it does not say.
   std::optional<std::string> retries{};
+  /// CHECKRUN_REPEAT as set: how many times the selected checks run, stopping after a run in which one fails.
+  std::optional<std::string> repeat{};
   /// CHECKRUN_SKIP_STATUS as set: the exit status of a run whose checks were all ignored, for CTest's
   /// SKIP_RETURN_CODE.
   std::optional<std::string> skip_status{};

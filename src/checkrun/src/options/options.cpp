@@ -195,6 +195,10 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   if (!retries.ok()) {
     return retries.error();
   }
+  const auto repeat = bounded_setting("CHECKRUN_REPEAT", env.repeat, 1, max_repeat, "a number");
+  if (!repeat.ok()) {
+    return repeat.error();
+  }
   const auto skip_status = bounded_setting("CHECKRUN_SKIP_STATUS", env.skip_status, 1, 255, "an exit status");
   if (!skip_status.ok()) {
     return skip_status.error();
@@ -230,6 +234,7 @@ Result<Options> parse_options(std::span<const std::string_view> args, const Envi
   options.executor = chosen_executor.value();
   options.shard = shard.value();
   options.retries = retries.value().value_or(0);
+  options.repeat = repeat.value().value_or(1);
   if (skip_status.value()) {
     options.skip_status = static_cast<int>(*skip_status.value());
   }

@@ -32,6 +32,8 @@ enum class IgnoredMode {
 
 /// Most retries a check may have: enough to see a flaky check through, and a bound on a run that fails.
 inline constexpr unsigned max_retries = 100;
+/// Most runs of the same checks: a night of a quick suite, and a bound on a mistyped number.
+inline constexpr unsigned max_repeat = 1'000'000;
 
 /// The runner's options after parsing and validation.
 struct Options {
@@ -62,6 +64,9 @@ struct Options {
   std::optional<Shard> shard{};
   /// How many times a failed check runs again, where its descriptor does not say (CHECKRUN_RETRIES).
   unsigned retries = 0;
+  /// How many times the selected checks run, one run after another, stopping after one in which a check failed
+  /// (CHECKRUN_REPEAT).
+  std::size_t repeat = 1;
   /// The exit status of a run that ignored checks and neither passed nor failed one (CHECKRUN_SKIP_STATUS).
   std::optional<int> skip_status{};
 

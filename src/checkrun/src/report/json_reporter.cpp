@@ -5,11 +5,14 @@
 
 namespace checkrun::detail {
 
-void JsonReporter::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
+void JsonReporter::run_start(const RunStart& start) {
   JsonEvent event{"suite"};
-  event.string("event", "started").number("test_count", count);
-  if (shuffle_seed) {
-    event.number("shuffle_seed", *shuffle_seed);
+  event.string("event", "started").number("test_count", start.count);
+  if (start.shuffle_seed) {
+    event.number("shuffle_seed", *start.shuffle_seed);
+  }
+  if (start.iterations > 1) {
+    event.number("iteration", start.iteration).number("iterations", start.iterations);
   }
   console_.write(event.line());
 }

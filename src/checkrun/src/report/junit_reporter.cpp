@@ -20,17 +20,14 @@ void append_attribute(std::string& out, std::string_view name, std::string_view 
   out += '"';
 }
 
-// The counts both elements carry; a check whose process ended before it reported is an error, not a failure, as
-// is the failed end of a shared resource, which is a case of its own.
-std::string suite_attributes(std::string_view name, const RunTotals& totals, std::size_t errors) {
-  const std::size_t ends = totals.end_failures.size();
+std::string suite_attributes(std::string_view name, const JunitCounts& counts) {
   std::string attributes;
   append_attribute(attributes, "name", name);
-  append_attribute(attributes, "tests", std::to_string(totals.passed + totals.failed + totals.ignored + ends));
-  append_attribute(attributes, "failures", std::to_string(totals.failed - errors));
-  append_attribute(attributes, "errors", std::to_string(errors + ends));
-  append_attribute(attributes, "skipped", std::to_string(totals.ignored));
-  append_attribute(attributes, "time", seconds_text(totals.seconds));
+  append_attribute(attributes, "tests", std::to_string(counts.tests));
+  append_attribute(attributes, "failures", std::to_string(counts.failures));
+  append_attribute(attributes, "errors", std::to_string(counts.errors));
+  append_attribute(attributes, "skipped", std::to_string(counts.skipped));
+  append_attribute(attributes, "time", seconds_text(counts.seconds));
   return attributes;
 }
 
@@ -71,7 +68,10 @@ void append_earlier_attempts(std::string& out, const CheckResult& result) {
 
 }  // namespace
 
-void JunitReporter::run_start(std::size_t /*count*/, std::optional<std::uint64_t> /*shuffle_seed*/) {}
+void JunitReporter::run_start(const RunStart& start) {
+  iteration_ = start.iteration;
+  iterations_ = start.iterations;
+}
 
 void JunitReporter::check_start(const CheckDescriptor& /*check*/) {}
 
@@ -80,15 +80,22 @@ void JunitReporter::check_slow(const CheckDescriptor& /*check*/) {}
 void JunitReporter::check_result(const CheckResult& result) { results_.push_back(result); }
 
 void JunitReporter::run_end(const RunTotals& totals) {
-  std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<testsuites";
-  const auto errors = static_cast<std::size_t>(std::count_if(
-      results_.begin(), results_.end(), [](const CheckResult& result) {
-        return ended_its_process(result);
-      }));
-  const std::string attributes = suite_attributes(settings_.suite_name, totals, errors);
-  document += attributes;
-  document += ">\n  <testsuite";
-  document += attributes;
+  const auto errors = static_cast<std::size_t>(
+      std::count_if(results_.begin(), results_.end(), [](const CheckResult& result) { return ended_its_process(result); }));
+  const std::size_t ends = totals.end_failures.size();
+  // A check whose process ended before it reported is an error, not a failure, as is the failed end of a shared
+  // resource, which is a case of its own.
+  const JunitCounts counts{totals.passed + totals.failed + totals.ignored + ends, totals.failed - errors, errors + ends,
+                      totals.ignored, totals.seconds};
+  all_ += counts;
+  // Each run of the same checks a suite of its own, which readers keep apart by name.
+  std::string name = settings_.suite_name;
+  if (iterations_ > 1) {
+    name += " (iteration " + std::to_string(iteration_) + ")";
+  }
+  std::string& document = suites_;
+  document += "  <testsuite";
+  document += suite_attributes(name, counts);
   document += ">\n";
   for (const CheckResult& result : results_) {
     // A name with a module path is filed under it, as CI servers group cases by class.
@@ -141,8 +148,18 @@ void JunitReporter::run_end(const RunTotals& totals) {
     append_output(document, failure.report);
     document += "    </testcase>\n";
   }
-  document += "  </testsuite>\n</testsuites>\n";
+  document += "  </testsuite>\n";
+  results_.clear();
+}
+
+void JunitReporter::finish() {
+  std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<testsuites";
+  document += suite_attributes(settings_.suite_name, all_);
+  document += ">\n";
+  document += suites_;
+  document += "</testsuites>\n";
   console_.write(document);
+  suites_.clear();
 }
 
 }  // namespace checkrun::detail

@@ -8,9 +8,7 @@
 
 namespace checkrun::detail {
 
-void PrettyReporter::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
-  write_run_header(console_, count, shuffle_seed);
-}
+void PrettyReporter::run_start(const RunStart& start) { write_run_header(console_, start); }
 
 void PrettyReporter::check_start(const CheckDescriptor& check) {
   if (settings_.serial) {

@@ -70,10 +70,13 @@ void write_section(Console& console, std::string_view title, std::span<const Che
 
 }  // namespace
 
-void write_run_header(Console& console, std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
-  std::string header = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");
-  if (shuffle_seed) {
-    header += " (shuffle seed: " + std::to_string(*shuffle_seed) + ")";
+void write_run_header(Console& console, const RunStart& start) {
+  std::string header = "\nrunning " + std::to_string(start.count) + (start.count == 1 ? " test" : " tests");
+  if (start.iterations > 1) {
+    header += ", iteration " + std::to_string(start.iteration) + " of " + std::to_string(start.iterations);
+  }
+  if (start.shuffle_seed) {
+    header += " (shuffle seed: " + std::to_string(*start.shuffle_seed) + ")";
   }
   console.write(header + "\n");
 }

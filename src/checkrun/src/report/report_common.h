@@ -10,8 +10,9 @@
 
 namespace checkrun::detail {
 
-/// "\nrunning N tests" with the shuffle seed if any, and a line break.
-void write_run_header(Console& console, std::size_t count, std::optional<std::uint64_t> shuffle_seed);
+/// "\nrunning N tests", then which run it is where the checks run several times, the shuffle seed if any, and a
+/// line break.
+void write_run_header(Console& console, const RunStart& start);
 
 /// "test NAME has been running for over N seconds" (N the slow check limit) and a line break.
 void write_slow_notice(Console& console, const CheckDescriptor& check);

@@ -62,9 +62,9 @@ std::optional<std::string> ReportFile::close() {
   return std::nullopt;
 }
 
-void ReporterTee::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
+void ReporterTee::run_start(const RunStart& start) {
   for (Reporter* reporter : reporters_) {
-    reporter->run_start(count, shuffle_seed);
+    reporter->run_start(start);
   }
 }
 
@@ -89,6 +89,12 @@ void ReporterTee::check_result(const CheckResult& result) {
 void ReporterTee::run_end(const RunTotals& totals) {
   for (Reporter* reporter : reporters_) {
     reporter->run_end(totals);
+  }
+}
+
+void ReporterTee::finish() {
+  for (Reporter* reporter : reporters_) {
+    reporter->finish();
   }
 }
 

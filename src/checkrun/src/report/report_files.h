@@ -67,11 +67,12 @@ class ReporterTee final : public Reporter {
  public:
   explicit ReporterTee(std::vector<Reporter*> reporters) : reporters_{std::move(reporters)} {}
 
-  void run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) override;
+  void run_start(const RunStart& start) override;
   void check_start(const CheckDescriptor& check) override;
   void check_slow(const CheckDescriptor& check) override;
   void check_result(const CheckResult& result) override;
   void run_end(const RunTotals& totals) override;
+  void finish() override;
 
  private:
   std::vector<Reporter*> reporters_;

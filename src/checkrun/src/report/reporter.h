@@ -38,20 +38,32 @@ struct RunTotals {
 /// The run failed: a check did, or a shared resource's end.
 inline bool run_failed(const RunTotals& totals) { return totals.failed != 0 || !totals.end_failures.empty(); }
 
+/// What a run is about to be.
+struct RunStart {
+  /// How many checks will be reported.
+  std::size_t count = 0;
+  std::optional<std::uint64_t> shuffle_seed{};
+  /// Which of how many runs of the same checks this is (CHECKRUN_REPEAT), from 1.
+  std::size_t iteration = 1;
+  std::size_t iterations = 1;
+};
+
 /// A report format. Calls never overlap.
 class Reporter {
  public:
   virtual ~Reporter() = default;
-  /// Before any check: `count` checks will be reported.
-  virtual void run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) = 0;
+  /// Before any check of a run.
+  virtual void run_start(const RunStart& start) = 0;
   /// A check is about to run.
   virtual void check_start(const CheckDescriptor& check) = 0;
   /// A check has been running past the limit.
   virtual void check_slow(const CheckDescriptor& check) = 0;
   /// A check finished.
   virtual void check_result(const CheckResult& result) = 0;
-  /// After the last check.
+  /// After the last check of a run.
   virtual void run_end(const RunTotals& totals) = 0;
+  /// After the last run, where the same checks ran several times; nothing by default.
+  virtual void finish() {}
 };
 
 /// How a reporter presents a run.

@@ -12,9 +12,11 @@ constexpr std::size_t marks_per_line = 87;
 
 }  // namespace
 
-void TerseReporter::run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) {
-  total_ = count;
-  write_run_header(console_, count, shuffle_seed);
+void TerseReporter::run_start(const RunStart& start) {
+  total_ = start.count;
+  done_ = 0;
+  column_ = 0;
+  write_run_header(console_, start);
 }
 
 void TerseReporter::check_start(const CheckDescriptor& /*check*/) {}

@@ -13,7 +13,7 @@ class TerseReporter final : public Reporter {
   /// Writes to `console`, which must outlive the reporter.
   TerseReporter(Console& console, const ReporterSettings& settings) : console_{console}, settings_{settings} {}
 
-  void run_start(std::size_t count, std::optional<std::uint64_t> shuffle_seed) override;
+  void run_start(const RunStart& start) override;
   void check_start(const CheckDescriptor& check) override;
   void check_slow(const CheckDescriptor& check) override;
   void check_result(const CheckResult& result) override;
