@@ -249,9 +249,11 @@ macro(canonical_cases)
 endmacro()
 
 function(mask_columns text out)
-  string(REGEX REPLACE "((failed|then) at [^\n]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
-  # The same inside a JSON string, where the line break is escaped.
-  string(REGEX REPLACE "((failed|then) at [^\n]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
+  # A position's file is a relative path: no colon, no space, so that two positions in one line are two.
+  string(REGEX REPLACE "((failed|then) at [^\n: ]*:[0-9]+):[0-9]+:\n" "\\1:<column>:\n" text "${text}")
+  # The same inside a JSON string, where the line break is escaped, and an XML attribute, where it is a reference.
+  string(REGEX REPLACE "((failed|then) at [^\n: ]*:[0-9]+):[0-9]+:\\\\n" "\\1:<column>:\\\\n" text "${text}")
+  string(REGEX REPLACE "((failed|then) at [^\n: ]*:[0-9]+):[0-9]+:&#10;" "\\1:<column>:&#10;" text "${text}")
   # A listing's positions are the fixture's own call positions.
   string(REGEX REPLACE "\"(start|end)_col\": [0-9]+" "\"\\1_col\": <column>" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
