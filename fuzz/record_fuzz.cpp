@@ -28,8 +28,15 @@ void check_record(const std::string& message) {
   }
   const auto again = checkrun::detail::decode_record(checkrun::detail::encode_record(*record));
   if (!again || again->skipped != record->skipped || again->failure.has_value() != record->failure.has_value() ||
-      (record->failure && !same(*again->failure, *record->failure))) {
+      (record->failure && !same(*again->failure, *record->failure)) || again->ended.size() != record->ended.size()) {
     std::abort();
+  }
+  for (std::size_t i = 0; i < record->ended.size(); ++i) {
+    const auto& before = record->ended[i];
+    const auto& after = again->ended[i];
+    if (before.resource != after.resource || before.message != after.message || before.report != after.report) {
+      std::abort();
+    }
   }
 }
 

@@ -10,8 +10,14 @@ namespace checkrun::detail {
 namespace {
 
 bool same(const CheckEnd& a, const CheckEnd& b) {
-  if (a.skipped != b.skipped || a.failure.has_value() != b.failure.has_value()) {
+  if (a.skipped != b.skipped || a.failure.has_value() != b.failure.has_value() || a.ended.size() != b.ended.size()) {
     return false;
+  }
+  for (std::size_t i = 0; i < a.ended.size(); ++i) {
+    if (a.ended[i].resource != b.ended[i].resource || a.ended[i].message != b.ended[i].message ||
+        a.ended[i].report != b.ended[i].report) {
+      return false;
+    }
   }
   return !a.failure || (a.failure->message == b.failure->message && a.failure->file == b.failure->file &&
                         a.failure->line == b.failure->line && a.failure->column == b.failure->column &&
@@ -29,6 +35,9 @@ TEST(ChildRecord, ReadsBackWhatWasWritten) {
       {std::nullopt, "needs a network"},
       {std::nullopt, ""},
       {std::nullopt, std::string("skipped\n\0", 9)},
+      {std::nullopt, std::nullopt, {EndFailure{"Server", "left 2 files", "\nreport\n"}, EndFailure{"", "", ""}}},
+      {Failure{"failed", "a.cpp", 1, 2, true}, std::nullopt, {EndFailure{"ended\n1\n", "m", "r"}}},
+      {std::nullopt, "offline", {EndFailure{"Db", "gone", "\ngone\n"}}},
   };
   for (const auto& end : cases) {
     SCOPED_TRACE(end.failure ? end.failure->message : end.skipped.value_or("passed"));
@@ -43,9 +52,12 @@ TEST(ChildRecord, ReadsBackWhatWasWritten) {
 TEST(ChildRecord, RefusesWhatIsNotAWholeRecord) {
   const std::string whole = encode_record({Failure{"message", "file.cpp", 3, 4, true}});
   const std::string skipped = encode_record({std::nullopt, "offline"});
-  std::vector<std::string> cases{"", "passed\n", "checkrun record 2\npassed\n", whole + "x",
-                                 encode_record({}) + "more", skipped + "x", "checkrun record 1\nskipped\n"};
-  for (const std::string& record : {whole, skipped}) {
+  const std::string ended = encode_record({std::nullopt, std::nullopt, {EndFailure{"Server", "m", "r"}}});
+  std::vector<std::string> cases{"", "passed\n", "checkrun record 1\npassed\nended\n0\n", whole + "x",
+                                 encode_record({}) + "more", skipped + "x", "checkrun record 2\nskipped\n",
+                                 "checkrun record 2\npassed\n", "checkrun record 2\npassed\nended\n9\n",
+                                 ended + "x"};
+  for (const std::string& record : {whole, skipped, ended}) {
     for (std::size_t cut = 0; cut < record.size(); ++cut) {
       cases.push_back(record.substr(0, cut));
     }

@@ -14,9 +14,9 @@ namespace checkrun::detail {
 namespace {
 
 // The record's layout: a heading with its version, then "passed\n", "skipped\n" and the reason, or "failed\n"
-// followed by the failure's fields, each number on a line of its own and each text as its length in bytes on a
-// line, then its bytes.
-constexpr std::string_view record_heading = "checkrun record 1\n";
+// followed by the failure's fields, then "ended\n" and the shared resources whose end failed, counted; each number
+// on a line of its own and each text as its length in bytes on a line, then its bytes.
+constexpr std::string_view record_heading = "checkrun record 2\n";
 
 void append_number(std::string& out, std::uint64_t number) {
   out += std::to_string(number);
@@ -160,14 +160,13 @@ std::string encode_record(const CheckEnd& end) {
   } else {
     record += "passed\n";
   }
-  if (!end.ended.empty()) {
-    record += "ended\n";
-    append_number(record, end.ended.size());
-    for (const EndFailure& ended : end.ended) {
-      append_text(record, ended.resource);
-      append_text(record, ended.message);
-      append_text(record, ended.report);
-    }
+  // Always there, though mostly empty: a record cut anywhere is then never a whole one.
+  record += "ended\n";
+  append_number(record, end.ended.size());
+  for (const EndFailure& ended : end.ended) {
+    append_text(record, ended.resource);
+    append_text(record, ended.message);
+    append_text(record, ended.report);
   }
   return record;
 }
@@ -197,19 +196,17 @@ std::optional<CheckEnd> decode_record(std::string_view record) {
   } else if (!reader.next_is("passed\n")) {
     return std::nullopt;
   }
-  if (reader.next_is("ended\n")) {
-    const std::uint64_t count = reader.number();
-    // Each takes three lengths at least: a count past what is left is a lie, not a reason to reserve.
-    for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
-      EndFailure ended;
-      ended.resource = reader.text();
-      ended.message = reader.text();
-      ended.report = reader.text();
-      end.ended.push_back(std::move(ended));
-    }
-    if (count == 0) {
-      return std::nullopt;
-    }
+  if (!reader.next_is("ended\n")) {
+    return std::nullopt;
+  }
+  const std::uint64_t count = reader.number();
+  // Each takes three lengths at least: a count past what is left is a lie, not a reason to reserve.
+  for (std::uint64_t i = 0; i < count && reader.ok(); ++i) {
+    EndFailure ended;
+    ended.resource = reader.text();
+    ended.message = reader.text();
+    ended.report = reader.text();
+    end.ended.push_back(std::move(ended));
   }
   if (!reader.finished()) {
     return std::nullopt;
