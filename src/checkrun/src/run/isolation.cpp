@@ -335,12 +335,10 @@ ChildAttempt WorkerProcess::attempt(const CheckDescriptor& check,
     hand_over(check);
   } else if (handed_.front() != &check) {
     // The worker would answer for another check: nothing it says can be put down to this one.
-    ChildAttempt lost;
-    lost.abnormal_end = "the runner lost count of the checks handed to its worker";
-    lost.process_end = ProcessEnd::exited;
     worker_.reset();
     handed_.clear();
-    return lost;
+    return ChildAttempt{.abnormal_end = "the runner lost count of the checks handed to its worker",
+                        .process_end = ProcessEnd::exited};
   }
   std::optional<ChildAttempt> not_started;
   if (!worker_ && !unsupported_) {
