@@ -89,6 +89,11 @@ constexpr Arg start_args[] = {
     {.id = "tag", .value_name = "TAG", .index = 1, .global = true},
 #elif defined(IVREL_BROKEN_env_without_value)
     {.id = "tag", .long_name = "tag", .action = Action::set_true, .type = ValueType::boolean, .env = "TAG"},
+#elif defined(IVREL_BROKEN_negation_without_flag)
+    {.id = "tag", .value_name = "TAG", .long_name = "tag", .negatable = true},
+#elif defined(IVREL_BROKEN_negation_clash)
+    {.id = "tag", .long_name = "tag", .action = Action::set_true, .type = ValueType::boolean, .negatable = true},
+    {.id = "no-tag", .long_name = "no-tag", .action = Action::set_true, .type = ValueType::boolean},
 #elif defined(IVREL_BROKEN_global_clash)
     {.id = "quiet", .long_name = "quiet", .short_name = 'v', .action = Action::set_true, .type = ValueType::boolean},
 #else

@@ -85,6 +85,10 @@ std::string argument_problem(const DefinitionProblem& p) {
     }
     case ProblemKind::env_without_value:
       return "reads the variable " + quoted(p.name) + ", but takes no value";
+    case ProblemKind::negation_without_flag:
+      return "negatable, but only a flag with a long name has a '--no-' form";
+    case ProblemKind::negation_clash:
+      return "its negation " + quoted(internal::long_option(p.name)) + " is the long name of " + quoted(p.other);
     case ProblemKind::empty_range:
       return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:

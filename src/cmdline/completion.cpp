@@ -97,12 +97,17 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
       nodes[id].positionals.push_back(
           {arg.index, value_kind(arg, at), !arg.multiple ? "" : arg.passed_on ? "o" : arg.trailing ? "t" : "m"});
     } else {
-      const bool repeatable = arg.action == Action::append || arg.is_count();
+      // Either form of a negatable flag may follow the other, the last one winning.
+      const bool repeatable = arg.action == Action::append || arg.is_count() || arg.negatable;
       const std::vector<std::size_t> conflicts =
           at < command.args.size() ? conflicting(command, at) : std::vector<std::size_t>();
       if (!arg.long_name.empty()) {
         nodes[id].options.push_back(
             {at, internal::long_option(arg.long_name), value_kind(arg, at), repeatable, option_help(arg), conflicts});
+      }
+      if (arg.negatable) {
+        nodes[id].options.push_back({at, internal::long_option("no-" + std::string(arg.long_name)),
+                                     value_kind(arg, at), repeatable, option_help(arg), conflicts});
       }
       if (arg.short_name != '\0') {
         nodes[id].options.push_back(

@@ -104,9 +104,16 @@ class Matcher {
       inline_value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const Arg* arg = name.empty() ? nullptr : find_argument([name](const Arg& candidate) {
-      return candidate.long_name == name;
-    });
+    const auto named = [this](std::string_view long_name) {
+      return find_argument([long_name](const Arg& candidate) { return candidate.long_name == long_name; });
+    };
+    const Arg* arg = name.empty() ? nullptr : named(name);
+    if (!arg && name.starts_with("no-")) {
+      if (const Arg* negated = named(name.substr(3)); negated != nullptr && negated->negatable) {
+        if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = negated, .value = *inline_value});
+        return flag(*negated, false);
+      }
+    }
     if (!arg) {
       return set_error(ParseError(ErrorKind::unknown_argument, {.value = word}),
                        std::string(word.substr(0, 2 + name.size())), as_positional(word));
@@ -150,16 +157,22 @@ class Matcher {
     return true;
   }
 
-  bool flag(const Arg& arg) {
+  // A flag given, true; false as `--no-NAME` for a negatable one.
+  bool flag(const Arg& arg, bool set = true) {
     const auto index = state_.slot_of(arg);
     const bool again = state_.given[index] != Given::not_given;
-    if (again && !arg.is_count()) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
+    if (again && !arg.is_count() && !arg.negatable) return fail_with(ErrorKind::argument_conflict, {.argument = &arg});
     state_.any_given = true;
     if (again) {
-      // A count holds one value, the number of times given so far; a global one's may be in an earlier level.
+      // One value holds the count so far, or what the last of a negatable flag's forms said; a global one's may
+      // be in an earlier level.
       for (detail::HeldValue& value : values()) {
         if (value.arg == index) {
-          ++value.number;
+          if (arg.is_count()) {
+            ++value.number;
+          } else {
+            value.flag = set;
+          }
           break;
         }
       }
@@ -171,7 +184,7 @@ class Matcher {
     if (arg.is_count()) {
       value.number = 1;
     } else {
-      value.flag = true;
+      value.flag = set;
     }
     values().push_back(value);
     return true;

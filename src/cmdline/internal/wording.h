@@ -36,7 +36,11 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
   } else {
     out += no_short;
   }
-  if (!arg.long_name.empty()) out += name(long_option(arg.long_name));
+  if (!arg.long_name.empty()) {
+    std::string long_form = long_option(arg.long_name);
+    if (arg.negatable) long_form.insert(2, "[no-]");
+    out += name(long_form);
+  }
   if (arg.takes_value()) {
     out += ' ';
     out += value("<" + std::string(arg.value_name) + ">");

@@ -113,7 +113,12 @@ namespace cmdline {
   /* two could never be given or read. */                                                           \
   X(global_clash)                                                                                   \
   /* A variable on an argument that takes no value: matching never reads it. */                     \
-  X(env_without_value)
+  X(env_without_value)                                                                              \
+  /* `negatable` on an argument that is no flag with a long name: there is no `--no-NAME` to give. */ \
+  X(negation_without_flag)                                                                          \
+  /* A negatable flag whose `--no-NAME` is another argument's long name: one of the two could */     \
+  /* never be given. */                                                                             \
+  X(negation_clash)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -247,6 +252,16 @@ constexpr void check_names(const CommandPath& where, std::span<const Arg> args, 
     if (const Arg* other = earlier_with(args, j, [](const Arg& a) { return a.short_name; })) {
       visit(where, {.kind = ProblemKind::duplicate_short_name, .subject = arg.id,
                     .name = std::string_view(&arg.short_name, 1), .other = other->id});
+    }
+  }
+  // "--no-NAME" of a negatable flag, wherever the other stands.
+  if (arg.negatable && !arg.long_name.empty()) {
+    for (const Arg& other : args) {
+      const std::string_view name = other.long_name;
+      if (name.size() == arg.long_name.size() + 3 && name.starts_with("no-") && name.substr(3) == arg.long_name) {
+        visit(where, {.kind = ProblemKind::negation_clash, .subject = arg.id, .name = other.long_name,
+                      .other = other.id});
+      }
     }
   }
   for (const Arg& builtin : builtin_arguments(where.command())) {
@@ -403,6 +418,9 @@ constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit
   if (arg.global && arg.is_positional()) visit(where, {.kind = ProblemKind::global_positional, .subject = arg.id});
   if (!arg.env.empty() && !arg.takes_value()) {
     visit(where, {.kind = ProblemKind::env_without_value, .subject = arg.id, .name = arg.env});
+  }
+  if (arg.negatable && (!arg.is_flag() || arg.long_name.empty())) {
+    visit(where, {.kind = ProblemKind::negation_without_flag, .subject = arg.id});
   }
   if (arg.passed_on && !(arg.is_positional() && arg.multiple && arg.trailing)) {
     visit(where, {.kind = ProblemKind::passed_on_without_trailing_list, .subject = arg.id});

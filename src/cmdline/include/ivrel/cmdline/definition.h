@@ -101,6 +101,9 @@ struct Arg {
   std::string_view env{};
   /// Help shows the variable without its value, "[env: NAME]", as for a secret.
   bool hide_env_value = false;
+  /// A flag with a long name only: `--no-NAME` is accepted too and sets it false, the last of the two given
+  /// winning; help shows "--[no-]NAME".
+  bool negatable = false;
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
@@ -137,7 +140,8 @@ struct Arg {
            a.needs.data() == b.needs.data() && a.needs.size() == b.needs.size() &&
            a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max &&
            a.range_min_decimal == b.range_min_decimal && a.range_max_decimal == b.range_max_decimal &&
-           a.global == b.global && a.env == b.env && a.hide_env_value == b.hide_env_value;
+           a.global == b.global && a.env == b.env && a.hide_env_value == b.hide_env_value &&
+           a.negatable == b.negatable;
   }
 };
 

@@ -193,6 +193,14 @@ class TypedArg {
     out.arg_.global = true;
     return out;
   }
+  /// A flag only: `--no-NAME` is accepted too and gives false, so that a script can turn off what a
+  /// default or an earlier word turned on; the last of the two given wins, and help shows "--[no-]NAME".
+  [[nodiscard]] constexpr TypedArg negatable() const {
+    if (!arg_.is_flag() || arg_.long_name.empty()) throw std::logic_error("only a flag with a long name is negatable");
+    TypedArg out = *this;
+    out.arg_.negatable = true;
+    return out;
+  }
   /// Takes its value from the environment variable `name` when the command line gives none, before
   /// any default. `hide_value` keeps the variable's value out of help, as for a secret.
   [[nodiscard]] constexpr TypedArg env(std::string_view name, bool hide_value = false) const {
