@@ -89,9 +89,26 @@ std::string reason_of(const ErrorFacts& facts) {
   return internal::conversion_reason(facts.fault, *facts.argument, facts.value);
 }
 
+// "'in' is the start of more than one subcommand: 'info', 'install'".
+std::string ambiguous(std::string_view word, std::string_view what, std::span<const std::string> candidates) {
+  std::string out;
+  text::append_quoted(out, word);
+  out += " is the start of more than one ";
+  out += what;
+  out += ':';
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    out += i == 0 ? " " : ", ";
+    text::append_quoted(out, candidates[i]);
+  }
+  return out;
+}
+
 std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reason) {
   const bool typed = facts.origin == ErrorOrigin::input;
   std::string out;
+  if (!facts.candidates.empty() && (kind == ErrorKind::invalid_subcommand || kind == ErrorKind::unknown_argument)) {
+    return ambiguous(facts.value, kind == ErrorKind::invalid_subcommand ? "subcommand" : "argument", facts.candidates);
+  }
   switch (kind) {
     case ErrorKind::display_help:
     case ErrorKind::display_version:

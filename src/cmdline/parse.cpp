@@ -10,6 +10,7 @@
 
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/cmdline/help.h"
+#include "ivrel/cmdline/prefixes.h"
 #include "internal/match_state.h"
 #include "internal/validate.h"
 #include "internal/wording.h"
@@ -46,6 +47,7 @@ class Matcher {
   std::span<const Arg> args() const noexcept { return command().args; }
 
   void enter(const Command& command) {
+    if (command.infer_prefixes != nullptr) inference_ = command.infer_prefixes;
     const auto first_arg = static_cast<std::uint16_t>(state_.given.size());
     levels().push_back({.command = &command,
                         .first_value = static_cast<std::uint32_t>(values().size()),
@@ -84,7 +86,9 @@ class Matcher {
       if (word.size() > 1 && word.front() == '-') return short_options(word, i);
     }
     if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
-      if (const Command* sub = find_subcommand(command(), word)) {
+      const Command* sub = find_subcommand(command(), word);
+      if (!sub && inference_ != nullptr && !inferred_subcommand(command(), word, sub)) return false;
+      if (sub) {
         if (sub == &help_command) return help_subcommand(i + 1);
         if (!leave(/*descending=*/true)) return false;
         enter(*sub);
@@ -112,6 +116,14 @@ class Matcher {
       if (const Arg* negated = named(name.substr(3)); negated != nullptr && negated->negatable) {
         if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = negated, .value = *inline_value});
         return flag(*negated, false);
+      }
+    }
+    if (!arg && inference_ != nullptr && !name.empty()) {
+      bool negated = false;
+      if (!inferred_option(word.substr(0, 2 + name.size()), arg, negated)) return false;
+      if (arg && negated) {
+        if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = *inline_value});
+        return flag(*arg, false);
       }
     }
     if (!arg) {
@@ -296,6 +308,7 @@ class Matcher {
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!text::is_valid_utf8(args_[j])) return fail_with(ErrorKind::invalid_utf8, {.position = j});
       const Command* sub = find_subcommand(*target, args_[j]);
+      if (!sub && inference_ != nullptr && !inferred_subcommand(*target, args_[j], sub)) return false;
       if (!sub) {
         error_ = ParseError(ErrorKind::invalid_subcommand, ErrorFacts{.value = args_[j]})
                      .with_context(*target, shown_path)
@@ -356,6 +369,21 @@ class Matcher {
     return nullptr;
   }
 
+  // What `word` alone starts among the subcommands of `parent`, where the tree takes starts of names, into
+  // `found`; false, the error set, where it starts several.
+  [[gnu::cold]] bool inferred_subcommand(const Command& parent, std::string_view word, const Command*& found) {
+    std::vector<std::string> several;
+    found = inference_->subcommand(parent, word, several);
+    return several.empty() || fail_with(ErrorKind::invalid_subcommand, {.value = word, .candidates = several});
+  }
+
+  // The same for the option `word` names, "--" and a start of its name.
+  [[gnu::cold]] bool inferred_option(std::string_view word, const Arg*& found, bool& negated) {
+    std::vector<std::string> several;
+    found = inference_->option(command(), ancestors(), word.substr(2), negated, several);
+    return several.empty() || fail_with(ErrorKind::unknown_argument, {.value = word, .candidates = several});
+  }
+
   static const Command* find_subcommand(const Command& parent, std::string_view word) {
     for (const Command& sub : subcommands(parent)) {
       if (sub.name == word) return &sub;
@@ -397,6 +425,8 @@ class Matcher {
   const Arg* trailing_ = nullptr;  // the trailing list once it has started
   const Arg* passed_on_ = nullptr;  // the level's list that takes a command line to pass on
   bool options_ended_ = false;
+  // Where a command on the way here takes a start of a name for the name, how.
+  const PrefixInference* inference_ = nullptr;
   std::optional<ParseError> error_;
 };
 

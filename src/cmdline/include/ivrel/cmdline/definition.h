@@ -33,6 +33,8 @@
 
 namespace cmdline {
 
+struct PrefixInference;
+
 /// The type a value is converted to while matching; read back under the same type only. The signed
 /// and decimal kinds also take a word that starts with '-' as a value; `choice` is one of the
 /// argument's `choices`, read back as its place among them.
@@ -162,6 +164,10 @@ struct Command {
   bool hidden = false;
   bool help_on_missing_input = false;  ///< no words after the command name shows its help
   bool subcommand_required = false;
+  /// `&cmdline::prefixes` (prefixes.h): here and in every command below, a word that only starts a
+  /// subcommand's or a long option's name selects it where nothing else starts so (`inst` for `install`,
+  /// `--dry` for `--dry-run`); null: names are taken whole only.
+  const PrefixInference* infer_prefixes = nullptr;
   std::span<const ArgGroup> groups{};
   std::span<const Arg> args{};
   std::span<const Command> subcommands{};

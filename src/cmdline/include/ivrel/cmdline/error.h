@@ -86,6 +86,8 @@ struct ErrorFacts {
   std::string_view reason{};  ///< a program's own reason for refusing the value, without a fault
   ValueSource source = ValueSource::command_line;  ///< where the value came from
   std::size_t position = 0;   ///< the index of the word that is not valid UTF-8
+  /// What an abbreviation could stand for, where more than one name starts with it.
+  std::span<const std::string> candidates{};
 };
 
 /// The command an error is attached to, for rendering its usage line.
