@@ -24,6 +24,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/globals_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/negation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prefixes_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/response_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp

@@ -26,6 +26,7 @@ std::string_view kind_name(ErrorKind kind) noexcept {
     case ErrorKind::argument_conflict: return "argument_conflict";
     case ErrorKind::invalid_utf8: return "invalid_utf8";
     case ErrorKind::program_check: return "program_check";
+    case ErrorKind::response_file: return "response_file";
   }
   return "unknown";
 }
@@ -194,6 +195,12 @@ std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reaso
     case ErrorKind::invalid_utf8:
       out = "invalid UTF-8 was detected in argument ";
       out += std::to_string(facts.position);
+      break;
+    case ErrorKind::response_file:
+      out = "response file ";
+      text::append_quoted(out, facts.value);
+      out += ": ";
+      out += facts.reason;
       break;
   }
   return out;

@@ -36,6 +36,7 @@ enum class ErrorKind : std::uint8_t {
   argument_conflict,  ///< given more than once, or together with an exclusive one
   invalid_utf8,
   program_check,  ///< a program's own check of what was matched; the message is the program's
+  response_file,  ///< a response file that cannot be read or split into words (response_files.h)
 };
 
 /// The stable name of a kind, e.g. "invalid_subcommand".
