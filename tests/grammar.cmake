@@ -25,11 +25,12 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/negation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/prefixes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/response_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/help_wrap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
     ${definition_example}
-  LIBRARIES ivrel::cmdline)
+  LIBRARIES ivrel::cmdline ivrel::text)
 target_include_directories(cmdline_test PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 
 # The process's command line read by the parser's entry point, run as a process
@@ -171,4 +172,14 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:ivrel> "-DARGS=send|@WORD@"
       "-DOK_OUTPUT=^Send { target: \"w+\", " -DOOM_STATUS=1
       -P ${CMAKE_CURRENT_LIST_DIR}/memory_limit.cmake)
+endif()
+
+# Help on a terminal is wrapped to its width; into a pipe it keeps its lines (the guide's program).
+if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME help_width.terminal
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/help_width_terminal.py
+        $<TARGET_FILE:doc_cmdline_fetch_wrapped> 60)
+  endif()
 endif()

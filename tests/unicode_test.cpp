@@ -96,6 +96,32 @@ TEST(UnicodeTables, ValuesBeyondTheCodeSpaceAreNonPrintable) {
   EXPECT_TRUE(is_non_printable(max_code_point + 1));
   EXPECT_TRUE(is_non_printable(0xFFFFFFFF));
   EXPECT_FALSE(is_grapheme_extend(max_code_point + 1));
+  EXPECT_FALSE(text::unicode::is_wide(max_code_point + 1));
+}
+
+// The columns a terminal gives a text: wide characters two, marks that extend the one before none, what
+// cannot be printed and escape sequences none, bytes that are no UTF-8 one each.
+TEST(DisplayWidth, CountsColumnsAsATerminalShowsThem) {
+  struct Case {
+    std::string_view text;
+    std::size_t columns;
+  };
+  constexpr Case cases[] = {
+      {"", 0},
+      {"plain words", 11},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},              // two CJK ideographs
+      {"e\xCC\x81", 1},                              // e and a combining acute accent
+      {"\xF0\x9F\x98\x80 ok", 5},                     // an emoji, wide, then a space and two letters
+      {"\xEF\xBC\xA1", 2},                            // a fullwidth A
+      {"\x1b[1;32mgreen\x1b[0m", 5},                   // colour sequences around a word
+      {"a\tb\x7f", 2},                                 // controls take no column
+      {"\xFF\xFE", 2},                                 // bytes that are no UTF-8
+      {"\xE2\x80\x8B", 0},                            // a zero-width space, a format character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string{c.text});
+    EXPECT_EQ(text::unicode::display_width(c.text), c.columns);
+  }
 }
 
 #if HAVE_ICU
@@ -251,6 +277,26 @@ TEST(UnicodeTablesVsIcu, NonPrintable) {
   if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
   // No assigned code point moved into or out of the non-printable categories.
   expect_same_where_both_assigned(is_non_printable, icu_non_printable, [](char32_t) { return false; });
+}
+
+// East Asian Width W and F: two columns. The tables name each code point's width as EastAsianWidth.txt does,
+// reserved blocks that default to W included, as ICU does.
+TEST(UnicodeTablesVsIcu, Wide) {
+  if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
+  // A code point ICU has not assigned takes the default of a block its version may not know yet: nothing to
+  // compare.
+  const auto icu_wide = [](UChar32 c) {
+    if (u_charType(c) == U_UNASSIGNED) return text::unicode::is_wide(static_cast<char32_t>(c));
+    const auto width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH;
+  };
+  // Unicode 16.0 made the Yijing, Tai Xuan Jing and counting-rod symbols wide.
+  const auto changed = [](char32_t cp) {
+    if (icu_unicode_version() >= UnicodeVersion{16, 0}) return false;
+    return (cp >= 0x2630 && cp <= 0x2637) || (cp >= 0x268A && cp <= 0x268F) || (cp >= 0x4DC0 && cp <= 0x4DFF) ||
+           (cp >= 0x1D300 && cp <= 0x1D356) || (cp >= 0x1D360 && cp <= 0x1D376);
+  };
+  expect_same_where_both_assigned(text::unicode::is_wide, icu_wide, changed);
 }
 
 TEST(UnicodeTablesVsIcu, GraphemeExtend) {

@@ -3,14 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "ivrel/cmdline/style.h"
-#include "ivrel/platform/console.h"
+#include "internal/finishing.h"
 
 namespace cmdline {
 
-namespace {
-
-constexpr int kOutputFailed = 1;
+namespace internal {
 
 const Styles& styles_for(platform::Stream stream) {
   const bool wanted = wants_styles(platform::is_terminal(stream), std::getenv("NO_COLOR"), std::getenv("TERM"),
@@ -18,11 +15,12 @@ const Styles& styles_for(platform::Stream stream) {
   return wanted && platform::enable_colour_sequences(stream) ? ansi_styles : plain_styles;
 }
 
-}  // namespace
+}  // namespace internal
 
 int finish(const ParseError& error) {
   const auto stream = error.use_stderr() ? platform::Stream::err : platform::Stream::out;
-  return platform::write_or_report(stream, error.render(styles_for(stream))) ? error.exit_code() : kOutputFailed;
+  return platform::write_or_report(stream, error.render(internal::styles_for(stream))) ? error.exit_code()
+                                                                                      : internal::kOutputFailed;
 }
 
 }  // namespace cmdline

@@ -114,6 +114,14 @@ std::error_code reserve_standard_streams() { return {}; }
 
 bool is_terminal(Stream stream) { return is_console(handle(stream)); }
 
+std::optional<std::size_t> terminal_columns(Stream stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(handle(stream), &info) == 0 || info.srWindow.Right < info.srWindow.Left) {
+    return std::nullopt;
+  }
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 bool enable_colour_sequences(Stream stream) {
   const HANDLE h = handle(stream);
   const std::optional<DWORD> mode = console_mode(h);

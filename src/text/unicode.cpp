@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "ivrel/text/utf8.h"
+
 namespace text::unicode {
 namespace {
 
@@ -27,6 +29,7 @@ constexpr bool is_well_formed(std::span<const CodeRange> ranges) {
 }
 static_assert(is_well_formed(non_printable_ranges));
 static_assert(is_well_formed(grapheme_extend_ranges));
+static_assert(is_well_formed(wide_ranges));
 
 // Branch-free binary search: text mixes scripts unpredictably, so a
 // mispredicted branch per step costs more than the comparisons themselves.
@@ -68,6 +71,35 @@ bool is_non_printable(char32_t cp) noexcept {
 bool is_grapheme_extend(char32_t cp) noexcept {
   if (cp < grapheme_extend_ranges[0].first) return false;
   return contains(grapheme_extend_ranges, cp);
+}
+
+bool is_wide(char32_t cp) noexcept {
+  if (cp < wide_ranges[0].first) return false;
+  return contains(wide_ranges, cp);
+}
+
+std::size_t display_width(std::string_view text) noexcept {
+  std::size_t columns = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\x1b' && at + 1 < text.size() && text[at + 1] == '[') {
+      // Parameters and intermediates, then one final byte in @..~.
+      at += 2;
+      while (at < text.size() && (static_cast<unsigned char>(text[at]) < 0x40 || text[at] > '~')) ++at;
+      if (at < text.size()) ++at;
+      continue;
+    }
+    const Decoded step = decode(text, at);
+    at += step.length;
+    if (!step.valid) {
+      ++columns;
+    } else if (is_wide(step.code_point)) {
+      columns += 2;
+    } else if (!is_grapheme_extend(step.code_point) && !is_non_printable(step.code_point)) {
+      ++columns;
+    }
+  }
+  return columns;
 }
 
 }  // namespace text::unicode

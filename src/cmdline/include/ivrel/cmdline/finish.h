@@ -9,6 +9,8 @@
 //   }
 #pragma once
 
+#include <cstddef>
+
 #include "ivrel/cmdline/error.h"
 
 namespace cmdline {
@@ -18,5 +20,13 @@ namespace cmdline {
 /// allows them, from whether it is a terminal and the process's `NO_COLOR`, `TERM` and `CLICOLOR_FORCE`.
 /// A text that cannot be written gives 1, and when standard output is what failed, standard error says so.
 [[nodiscard]] int finish(const ParseError& error);
+
+/// The widest help `finish_wrapped` writes, as wide lines read badly.
+inline constexpr std::size_t widest_help = 100;
+
+/// `finish`, with help written to a terminal wrapped to its width (`wrap_help`): the columns `COLUMNS` gives,
+/// else the terminal's own, at most `widest_help`. Help written anywhere else is laid out as `finish` lays it
+/// out. A program that does not call it does not link it.
+[[nodiscard]] int finish_wrapped(const ParseError& error);
 
 }  // namespace cmdline

@@ -1,6 +1,7 @@
 // The wording of help and usage texts: one place for everything a person reads.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,5 +33,12 @@ struct HelpScope {
 
 /// The version line of `command` (its name, a space and its version), with a line break.
 [[nodiscard]] std::string render_version(const Command& command);
+
+/// `help`, as `render_help` gives it, styled or not, with each line that is wider than `width` columns
+/// wrapped: an entry's description goes on under itself, or starts on the next line where the names leave
+/// it no room; the usage line goes on under what follows "Usage: ", any other text at the start of the line.
+/// Columns count as a terminal shows them (`text::unicode::display_width`); a word is never cut. A program
+/// that does not call it does not link it.
+[[nodiscard]] std::string wrap_help(std::string_view help, std::size_t width);
 
 }  // namespace cmdline

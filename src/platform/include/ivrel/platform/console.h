@@ -6,6 +6,8 @@
 // line ends. Elsewhere both are the plain bytes.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -46,6 +48,9 @@ enum class Stream { out, err };
 
 /// Whether `stream` is an interactive terminal (a console on Windows).
 [[nodiscard]] bool is_terminal(Stream stream);
+
+/// How many columns the terminal `stream` writes to shows; none where it is no terminal or will not say.
+[[nodiscard]] std::optional<std::size_t> terminal_columns(Stream stream);
 
 /// Makes ANSI colour sequences written to `stream` show as colours; false when
 /// they would show as text instead (a Windows console without virtual

@@ -2,6 +2,7 @@
 // tools/gen_unicode_tables.py.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace text::unicode {
@@ -14,5 +15,13 @@ inline constexpr std::string_view ucd_version = "17.0.0";
 
 /// True for code points with the Grapheme_Extend property.
 [[nodiscard]] bool is_grapheme_extend(char32_t cp) noexcept;
+
+/// True for code points of East Asian Width W or F, which take two columns of a terminal.
+[[nodiscard]] bool is_wide(char32_t cp) noexcept;
+
+/// The columns `text` takes on a terminal: two for a wide character, none for a mark that extends the one
+/// before it (Grapheme_Extend), for what cannot be printed, or for a terminal's escape sequence
+/// (ESC [ ... up to its final byte); one for anything else, a byte that is no UTF-8 included.
+[[nodiscard]] std::size_t display_width(std::string_view text) noexcept;
 
 }  // namespace text::unicode
