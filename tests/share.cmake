@@ -75,3 +75,20 @@ foreach(tool program IN ZIP_LISTS page_tools page_programs)
     FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
   ivrel_consumer_tests(share.hostile.manpages.${tool})
 endforeach()
+
+# The scripts' hand-written parts and whole scripts pass each shell's own checker.
+find_program(IVREL_SHELLCHECK shellcheck)
+set(scripts_shellcheck ${IVREL_SHARE_DIR}/bash-completion/completions/ivrel ${hostile_share}/bash-completion/completions/hostile)
+set(scripts_zsh ${IVREL_SHARE_DIR}/zsh/vendor-completions/_ivrel ${hostile_share}/zsh/vendor-completions/_hostile)
+set(scripts_fish ${IVREL_SHARE_DIR}/fish/vendor_completions.d/ivrel.fish ${hostile_share}/fish/vendor_completions.d/hostile.fish)
+set(script_tools shellcheck zsh fish)
+set(script_checkers "${IVREL_SHELLCHECK}" "${IVREL_ZSH}" "${IVREL_FISH}")
+foreach(tool program IN ZIP_LISTS script_tools script_checkers)
+  list(JOIN scripts_${tool} "|" scripts)
+  add_test(NAME share.scripts.${tool}
+    COMMAND ${CMAKE_COMMAND} -DTOOL=${tool} -DPROGRAM=${program} -DPARTS=${PROJECT_SOURCE_DIR}/src/cmdline/completion
+      "-DSCRIPTS=${scripts}" -P ${CMAKE_CURRENT_LIST_DIR}/share/scripts_check.cmake)
+  set_tests_properties(share.scripts.${tool} PROPERTIES
+    FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
+  ivrel_consumer_tests(share.scripts.${tool})
+endforeach()

@@ -1,6 +1,8 @@
 // Completion scripts: the tree flattened into numbered commands, written as
 // case tables that a walk over the typed words reads, as matching would.
-// bash and zsh share the tables and the walk; fish has its own syntax.
+// bash and zsh share the tables and the walk; fish has its own syntax. The
+// walk and the entries are shell files (completion/), embedded by the build,
+// so that each shell's own checker reads them.
 #include "ivrel/cmdline/completion.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "completion_parts.inc"
 #include "internal/wording.h"
 #include "ivrel/cmdline/builtins.h"
 
@@ -265,190 +268,23 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   return out;
 }
 
-// The words between the program's name and the cursor, read as matching reads them.
-constexpr std::string_view kShWalk = R"(# Reads the words between the program's name and the cursor as the parser does,
-# into node (the command reached; x when the words after help name none), pos
-# (the next position), seen (the options given, by number), ended (after --),
-# mode (v: the cursor is at an option's value, h: at a name after help, t: in
-# a trailing list) and vk (that value's kind).
-@F@_walk() {
-  local w rest c eq=
-  node=0 pos=1 seen=' ' ended= mode= vk=
-  for w in "$@"; do
-    # A list passed on takes every word from its position on.
-    [[ -z $mode ]] && @F@_pos "$node" "$pos" && [[ $pl == o ]] && mode=t vk=$pk
-    case $mode in
-      v)
-        # bash splits --name=value at the =, which is no value of its own.
-        if [[ -n $@F@_eqsplit && -z $eq && $w == = ]]; then eq=1; continue; fi
-        mode= eq=
-        continue ;;
-      h)
-        if [[ $node != x ]] && @F@_sub "$node" "$w" && [[ $next != h ]]; then node=$next; else node=x; fi
-        continue ;;
-      t) continue ;;
-    esac
-    if [[ -z $ended ]]; then
-      case $w in
-        --) ended=1; continue ;;
-        --*=*) @F@_opt "$node" "${w%%=*}" && seen+="$arg "; continue ;;
-        --*)
-          if @F@_opt "$node" "$w"; then
-            seen+="$arg "
-            [[ $kind == f ]] || mode=v vk=$kind
-          fi
-          continue ;;
-        -?*)
-          # A cluster of short options; the first that takes a value takes the rest of the word.
-          rest=${w#-}
-          while [[ -n $rest ]]; do
-            c=${rest:0:1} rest=${rest:1}
-            @F@_opt "$node" "-$c" || break
-            seen+="$arg "
-            if [[ $kind != f ]]; then
-              [[ -z $rest ]] && mode=v vk=$kind
-              break
-            fi
-          done
-          continue ;;
-      esac
-      if (( pos == 1 )) && @F@_sub "$node" "$w"; then
-        if [[ $next == h ]]; then mode=h; else node=$next seen=' '; fi
-        continue
-      fi
-    fi
-    if @F@_pos "$node" "$pos"; then
-      [[ $pl == t ]] && mode=t vk=$pk
-      [[ -n $pl ]] && continue
-    fi
-    (( pos += 1 ))
-  done
-  [[ -z $mode ]] && @F@_pos "$node" "$pos" && [[ $pl == o ]] && mode=t vk=$pk
-  return 0
-}
-)";
-
-constexpr std::string_view kBashEntry = R"(# @F@_paths PREFIX: the file names that start with PREFIX into COMPREPLY, each whole, a newline
-# in one too. bash's own globbing reads no name as an option, and a wildcard in PREFIX stands for
-# itself; a word that starts with ~ goes to compgen, which knows the home folders.
-@F@_paths() {
-  local restore f
-  if [[ $1 == '~'* ]]; then
-    while IFS= read -r f; do COMPREPLY+=("$f"); done < <(compgen -f -- "$1")
-    return 0
-  fi
-  restore=$(shopt -p nullglob)
-  shopt -s nullglob
-  for f in "$1"*; do COMPREPLY+=("$f"); done
-  eval "$restore"
-}
-# bash puts a candidate into the line as it stands, so one is quoted as
-# the shell would read it back.
-@F@_add() {
-  local quoted
-  printf -v quoted '%q' "$1"
-  COMPREPLY+=("$quoted")
-}
-@F@_c() {
-  [[ $1 == "$cur"* ]] && @F@_add "$1"
-  return 0
-}
-@F@_o() {
-  local c
-  for c in $5; do [[ $seen == *" $c "* ]] && return 0; done
-  [[ $3 == "$cur"* && ( $2 == 1 || $seen != *" $1 "* ) ]] && @F@_add "$3"
-  return 0
-}
-@F@() {
-  local cur=${COMP_WORDS[COMP_CWORD]} node pos seen ended mode vk next arg kind pk pl value= f
-  local @F@_eqsplit=
-  [[ $COMP_WORDBREAKS == *=* ]] && @F@_eqsplit=1
-  COMPREPLY=()
-  @F@_walk "${COMP_WORDS[@]:1:COMP_CWORD-1}"
-  if [[ $mode == v || $mode == t ]]; then
-    value=$vk
-    [[ $mode == v && $cur == = && -n $@F@_eqsplit ]] && cur=
-  elif [[ $mode == h ]]; then
-    [[ $node == x ]] || @F@_subs "$node"
-  elif [[ -n $ended ]]; then
-    @F@_pos "$node" "$pos" && value=$pk
-  elif [[ $cur == -* ]]; then
-    @F@_opts "$node"
-  else
-    (( pos == 1 )) && @F@_subs "$node"
-    @F@_pos "$node" "$pos" && value=$pk
-  fi
-  if [[ $value == p ]]; then
-    compopt -o filenames 2>/dev/null
-    @F@_paths "$cur"
-  elif [[ $value == c* ]]; then
-    @F@_vals "$node" "${value#c}"
-  fi
-  return 0
-}
-complete -F @F@ -- @P@
-)";
-
-constexpr std::string_view kZshEntry = R"(@F@_c() {
-  items+=("${1//:/\\:}${2:+:$2}")
-}
-@F@_o() {
-  local c
-  for c in ${=5}; do [[ $seen == *" $c "* ]] && return 0; done
-  [[ $2 == 1 || $seen != *" $1 "* ]] && items+=("${3//:/\\:}${4:+:$4}")
-  return 0
-}
-@F@() {
-  local cur=$PREFIX node pos seen ended mode vk next arg kind pk pl value= tag=commands ret=1
-  local -a items
-  @F@_walk "${(@)words[2,CURRENT-1]}"
-  if [[ $mode == v || $mode == t ]]; then
-    value=$vk
-  elif [[ $mode == h ]]; then
-    [[ $node == x ]] || @F@_subs "$node"
-  elif [[ -n $ended ]]; then
-    @F@_pos "$node" "$pos" && value=$pk
-  elif [[ $cur == --*=* ]]; then
-    if @F@_opt "$node" "${cur%%=*}" && [[ $kind == p || $kind == c* ]]; then
-      compset -P '*='
-      value=$kind
-    fi
-  elif [[ $cur == -* ]]; then
-    tag=options
-    @F@_opts "$node"
-  else
-    (( pos == 1 )) && @F@_subs "$node"
-    @F@_pos "$node" "$pos" && value=$pk
-  fi
-  if [[ $value == c* ]]; then
-    tag=values
-    @F@_vals "$node" "${value#c}"
-  fi
-  (( ${#items} )) && _describe -t $tag ${tag%s} items && ret=0
-  [[ $value == p ]] && _files && ret=0
-  return ret
-}
-# Autoloaded from fpath, the file is the function's body; sourced, it registers the function.
-if [[ $funcstack[1] == @F@ ]]; then
-  @F@ "$@"
-else
-  compdef @F@ @P@
-fi
-)";
-
-std::string from_template(std::string_view text, std::string_view fn, std::string_view program) {
+// A hand-written part with the program's function prefix (`token`) and its quoted name put in.
+std::string from_template(std::string_view text, std::string_view token, std::string_view fn,
+                          std::string_view quoted_program) {
   std::string out(text);
-  replace_all(out, "@F@", fn);
-  replace_all(out, "@P@", program);
+  replace_all(out, token, fn);
+  replace_all(out, "'@PROGRAM@'", quoted_program);
   return out;
 }
 
 std::string bash_script(const Command& root, std::string_view program) {
   const std::string fn = "_" + identifier(program);
   std::string out = "# bash completion for " + one_line(program) + "; made from its command definitions.\n";
+  // The tables' texts are shown as they stand, never expanded.
+  out += "# shellcheck disable=SC2016\n";
   out += sh_tables(flattened(root), fn);
-  out += from_template(kShWalk, fn, program);
-  out += from_template(kBashEntry, fn, sh_quoted(program));
+  out += from_template(kShWalk, "_PROG", fn, {});
+  out += from_template(kBashEntry, "_PROG", fn, sh_quoted(program));
   return out;
 }
 
@@ -462,8 +298,8 @@ std::string zsh_script(const Command& root, std::string_view program) {
   std::string out = "#compdef " + (plain ? std::string(program) : std::string()) + "\n";
   out += "# zsh completion for " + one_line(program) + "; made from its command definitions.\n";
   out += sh_tables(flattened(root), fn);
-  out += from_template(kShWalk, fn, program);
-  out += from_template(kZshEntry, fn, sh_quoted(program));
+  out += from_template(kShWalk, "_PROG", fn, {});
+  out += from_template(kZshEntry, "_PROG", fn, sh_quoted(program));
   return out;
 }
 
@@ -560,158 +396,11 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
   return out;
 }
 
-constexpr std::string_view kFishEntry = R"(# The file names that start with PREFIX, a folder's with '/' after it. fish's own globbing runs
-# no program, so no name is read as an option, and a wildcard in PREFIX stands for itself.
-function @F@_paths --argument-names prefix
-    set -l home
-    if test "$prefix" = '~'; or string match -q -- '~/*' "$prefix"
-        set home ~
-        set prefix (string replace -- '~' $home "$prefix")
-    end
-    # Quoted, an empty word is still a word, and its wildcards stay themselves.
-    for path in "$prefix"*
-        test -d "$path"; and set path "$path/"
-        set -q home[1]; and set path (string replace -- $home '~' "$path")
-        printf '%s\n' "$path"
-    end
-end
-# Passes on the lines that start with PREFIX: fish would otherwise offer names
-# and descriptions that merely contain the word typed, such as a command whose
-# about text names an alias.
-function @F@_starting --argument-names prefix
-    set -l length (string length -- $prefix)
-    while read -l line
-        test (string sub -l $length -- $line) = "$prefix"; and printf '%s\n' $line
-    end
-end
-# Reads the words before the cursor as the parser does (see the bash script's
-# walk), then prints the candidates for the word at the cursor.
-function @F@_complete
-    set -l words (commandline -opc)
-    set -e words[1]
-    set -l cur (commandline -ct)
-    set -l node 0
-    set -l pos 1
-    set -l seen
-    set -l ended
-    set -l mode
-    set -l vk
-    set -l next
-    set -l info
-    for w in $words
-        # A list passed on takes every word from its position on.
-        if test -z "$mode"; and set info (@F@_pos $node $pos); and test $info[2] = o
-            set mode t
-            set vk $info[1]
-        end
-        switch "$mode"
-            case v
-                set mode
-                continue
-            case h
-                if test "$node" != x; and set next (@F@_sub $node $w); and test "$next" != h
-                    set node $next
-                else
-                    set node x
-                end
-                continue
-            case t
-                continue
-        end
-        if test -z "$ended"
-            if test "$w" = --
-                set ended 1
-                continue
-            else if string match -q -- '--*' $w
-                if set info (@F@_opt $node (string replace -r -- '=.*' '' $w))
-                    set -a seen $info[1]
-                    if test $info[2] != f; and not string match -q -- '*=*' $w
-                        set mode v
-                        set vk $info[2]
-                    end
-                end
-                continue
-            else if string match -q -- '-?*' $w
-                # A cluster of short options; the first that takes a value takes the rest of the word.
-                set -l chars (string split '' -- (string sub -s 2 -- $w))
-                set -l i 1
-                while test $i -le (count $chars)
-                    set info (@F@_opt $node -$chars[$i]); or break
-                    set -a seen $info[1]
-                    if test $info[2] != f
-                        if test $i -eq (count $chars)
-                            set mode v
-                            set vk $info[2]
-                        end
-                        break
-                    end
-                    set i (math $i + 1)
-                end
-                continue
-            end
-            if test $pos -eq 1; and set next (@F@_sub $node $w)
-                if test "$next" = h
-                    set mode h
-                else
-                    set node $next
-                    set seen
-                end
-                continue
-            end
-        end
-        if set info (@F@_pos $node $pos)
-            if test $info[2] = t
-                set mode t
-                set vk $info[1]
-            end
-            test $info[2] != -; and continue
-        end
-        set pos (math $pos + 1)
-    end
-    if test -z "$mode"; and set info (@F@_pos $node $pos); and test $info[2] = o
-        set mode t
-        set vk $info[1]
-    end
-
-    set -l value
-    if test "$mode" = v; or test "$mode" = t
-        set value $vk
-    else if test "$mode" = h
-        test "$node" != x; and @F@_subs $node | @F@_starting $cur
-    else if test -n "$ended"
-        set info (@F@_pos $node $pos); and set value $info[1]
-    else if string match -q -- '--*=*' $cur
-        if set info (@F@_opt $node (string replace -r -- '=.*' '' $cur))
-            set -l prefix (string replace -r -- '=.*' '=' $cur)
-            if test $info[2] = p
-                for path in (@F@_paths (string replace -r -- '^[^=]*=' '' $cur))
-                    printf '%s%s\n' $prefix $path
-                end
-            else if string match -q -- 'c*' $info[2]
-                for choice in (@F@_vals $node (string sub -s 2 -- $info[2]))
-                    printf '%s%s\n' $prefix $choice
-                end | @F@_starting $cur
-            end
-        end
-    else if string match -q -- '-*' $cur
-        @F@_opts $node $seen | @F@_starting $cur
-    else
-        test $pos -eq 1; and @F@_subs $node | @F@_starting $cur
-        set info (@F@_pos $node $pos); and set value $info[1]
-    end
-    test "$value" = p; and @F@_paths $cur
-    string match -q -- 'c*' "$value"; and @F@_vals $node (string sub -s 2 -- $value) | @F@_starting $cur
-    return 0
-end
-complete -c @P@ -e
-complete -c @P@ -f -a '(@F@_complete)'
-)";
-
 std::string fish_script(const Command& root, std::string_view program) {
   const std::string fn = "__" + identifier(program);
   std::string out = "# fish completion for " + one_line(program) + "; made from its command definitions.\n";
   out += fish_tables(flattened(root), fn);
-  out += from_template(kFishEntry, fn, fish_quoted(program));
+  out += from_template(kFishEntry, "__PROG", fn, fish_quoted(program));
   return out;
 }
 

@@ -1,0 +1,38 @@
+# Writes OUTPUT, a C++ header that holds each of INPUTS (a ;-list of files) as
+# an `inline constexpr std::string_view` named by the matching entry of NAMES.
+# Raw strings carry the text as it stands, in pieces of at most 2,000 bytes cut
+# at line ends, so that no compiler's limit on one literal is reached.
+#   cmake -DINPUTS=a.sh;b.fish -DNAMES=kA;kB -DOUTPUT=out.inc -P embed_text.cmake
+set(delimiter "embedded")
+set(text "// Generated from the files named below at build time: edit those.\n#pragma once\n\n#include <string_view>\n")
+foreach(input name IN ZIP_LISTS INPUTS NAMES)
+  file(READ "${input}" content)
+  if(content MATCHES "\\)${delimiter}\"")
+    message(FATAL_ERROR "${input} holds the raw string's delimiter ')${delimiter}\"'")
+  endif()
+  get_filename_component(file_name "${input}" NAME)
+  string(APPEND text "\n// ${file_name}\ninline constexpr std::string_view ${name} =")
+  string(LENGTH "${content}" remaining)
+  if(remaining EQUAL 0)
+    string(APPEND text " {}")
+  endif()
+  while(remaining GREATER 0)
+    string(SUBSTRING "${content}" 0 2000 piece)
+    string(LENGTH "${piece}" length)
+    if(length LESS remaining)
+      string(FIND "${piece}" "\n" line_end REVERSE)
+      if(line_end GREATER -1)
+        math(EXPR length "${line_end} + 1")
+        string(SUBSTRING "${content}" 0 ${length} piece)
+      endif()
+    endif()
+    string(APPEND text "\n    R\"${delimiter}(${piece})${delimiter}\"")
+    string(SUBSTRING "${content}" ${length} -1 content)
+    math(EXPR remaining "${remaining} - ${length}")
+  endwhile()
+  string(APPEND text ";\n")
+endforeach()
+# Written only when it changes, so that what includes it is not rebuilt for nothing.
+file(WRITE "${OUTPUT}.new" "${text}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")
