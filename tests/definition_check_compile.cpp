@@ -94,6 +94,9 @@ constexpr Arg start_args[] = {
 #elif defined(IVREL_BROKEN_negation_clash)
     {.id = "tag", .long_name = "tag", .action = Action::set_true, .type = ValueType::boolean, .negatable = true},
     {.id = "no-tag", .long_name = "no-tag", .action = Action::set_true, .type = ValueType::boolean},
+#elif defined(IVREL_BROKEN_completion_without_value)
+    {.id = "tag", .long_name = "tag", .action = Action::set_true, .type = ValueType::boolean,
+     .hint = cmdline::ValueHint::file},
 #elif defined(IVREL_BROKEN_global_clash)
     {.id = "quiet", .long_name = "quiet", .short_name = 'v', .action = Action::set_true, .type = ValueType::boolean},
 #else

@@ -26,6 +26,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/prefixes_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/response_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_wrap_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_time_completion_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
@@ -95,7 +96,8 @@ foreach(mistake IN ITEMS
     choice_without_choices choices_without_choice_type duplicate_choice range_without_number empty_range
     invalid_decimal_bound
     unreachable_argument positional_with_option_name passed_on_without_trailing_list unknown_related_argument
-    global_positional env_without_value global_clash negation_without_flag negation_clash)
+    global_positional env_without_value global_clash negation_without_flag negation_clash
+    completion_without_value)
   compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline
     DEFINE IVREL_BROKEN_${mistake} PROBLEM ${mistake})
 endforeach()

@@ -92,3 +92,17 @@ foreach(tool program IN ZIP_LISTS script_tools script_checkers)
     FIXTURES_REQUIRED ivrel_share_hostile SKIP_REGULAR_EXPRESSION "not found: ")
   ivrel_consumer_tests(share.scripts.${tool})
 endforeach()
+
+# Values completed by the program at run time, and by the shells' means for what a value names.
+if(NOT WIN32)
+  add_executable(share_run_time ${CMAKE_CURRENT_LIST_DIR}/share_run_time.cpp)
+  target_link_libraries(share_run_time PRIVATE ivrel::cmdline)
+  project_warnings(share_run_time)
+  foreach(kind program IN ZIP_LISTS hostile_kinds hostile_programs)
+    add_test(NAME share.run_time.completion.${kind}
+      COMMAND ${CMAKE_COMMAND} -DSHELL_KIND=${kind} -DSHELL_PROGRAM=${program} -DPICK=$<TARGET_FILE:share_run_time>
+        -DWORK_DIR=${share_work}/run_time/${kind} -P ${CMAKE_CURRENT_LIST_DIR}/share/run_time_run.cmake)
+    set_tests_properties(share.run_time.completion.${kind} PROPERTIES SKIP_REGULAR_EXPRESSION "not found: ")
+    ivrel_consumer_tests(share.run_time.completion.${kind})
+  endforeach()
+endif()

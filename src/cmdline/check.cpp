@@ -89,6 +89,8 @@ std::string argument_problem(const DefinitionProblem& p) {
       return "negatable, but only a flag with a long name has a '--no-' form";
     case ProblemKind::negation_clash:
       return "its negation " + quoted(internal::long_option(p.name)) + " is the long name of " + quoted(p.other);
+    case ProblemKind::completion_without_value:
+      return "completes its value, but takes none";
     case ProblemKind::empty_range:
       return "range " + (p.arg != nullptr ? internal::range_text(*p.arg) : std::string()) + " holds no value";
     case ProblemKind::required_with_default:

@@ -17,12 +17,26 @@
 namespace cmdline {
 namespace {
 
-// Kinds as the scripts spell them: an option without a value, with one, with a
-// file name, with one of its choices ("c" and the argument's number); a list's shape.
+// Kinds as the scripts spell them: an option without a value, with one; a value the shell completes by
+// its own means (a file name, a folder, a file that may be run, a command, a host, a user, a URL), one of
+// an argument's choices or one that the program gives (with the argument's number); a list's shape.
 constexpr std::string_view kNoValue = "f";
 constexpr std::string_view kValue = "v";
-constexpr std::string_view kPath = "p";
 constexpr std::string_view kHelpTarget = "h";  // the built-in help subcommand, in `sub` tables
+
+std::string_view hint_kind(ValueHint hint) noexcept {
+  switch (hint) {
+    case ValueHint::none: break;
+    case ValueHint::file: return "p";
+    case ValueHint::directory: return "d";
+    case ValueHint::executable: return "x";
+    case ValueHint::command: return "n";
+    case ValueHint::host: return "s";
+    case ValueHint::user: return "u";
+    case ValueHint::url: return "l";
+  }
+  return kValue;
+}
 
 struct OptionEntry {
   std::size_t arg = 0;  // its place among the command's arguments: the key of "given"
@@ -80,10 +94,13 @@ std::string option_help(const Arg& arg) {
   return out;
 }
 
+// A run-time completer comes first, then a choice's own values, then the hint; a path is a file name.
 std::string value_kind(const Arg& arg, std::size_t at) {
   if (!arg.takes_value()) return std::string(kNoValue);
+  if (arg.complete != nullptr) return "r" + std::to_string(at);
   if (arg.value_type() == ValueType::choice) return "c" + std::to_string(at);
-  return std::string(arg.value_type() == ValueType::path ? kPath : kValue);
+  if (arg.hint == ValueHint::none && arg.value_type() == ValueType::path) return std::string(hint_kind(ValueHint::file));
+  return std::string(hint_kind(arg.hint));
 }
 
 // Depth first, so that node 0 is the root; every subcommand gets a node, hidden ones too,
@@ -205,7 +222,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "    *) return 1 ;;\n  esac\n}\n";
 
-  out += "# " + f + "_opt NODE WORD: sets arg to the option's number and kind to f, v, p or cARG.\n";
+  out += "# " + f + "_opt NODE WORD: sets arg to the option's number and kind to f, v, p, d, x, n, s, u, l, cARG or rARG (see the entry).\n";
   out += f + "_opt() {\n  case \"$1 $2\" in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const OptionEntry& option : nodes[id].options) {
@@ -215,7 +232,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
   }
   out += "    *) return 1 ;;\n  esac\n}\n";
 
-  out += "# " + f + "_pos NODE POSITION: sets pk (v, p or cARG) and pl (empty, m: a list, t: a trailing list, o: passed on).\n";
+  out += "# " + f + "_pos NODE POSITION: sets pk (a kind, as _opt's) and pl (empty, m: a list, t: a trailing list, o: passed on).\n";
   out += f + "_pos() {\n  case \"$1 $2\" in\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {
@@ -328,7 +345,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
            "); or return 1\n            set -l next" + targets +
            "\n            echo $next[$at]\n            return 0\n";
   });
-  lookup("opt", "_opt NODE WORD: prints the option's number and its kind (f, v, p or cARG).", [&](std::size_t id) {
+  lookup("opt", "_opt NODE WORD: prints the option's number and its kind (f, v, p, d, x, n, s, u, l, cARG or rARG).", [&](std::size_t id) {
     if (nodes[id].options.empty()) return;
     std::string words;
     std::string args;
@@ -343,7 +360,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
            "); or return 1\n            set -l arg" + args + "\n            set -l kind" + kinds +
            "\n            printf '%s\\n' $arg[$at] $kind[$at]\n            return 0\n";
   });
-  out += "# _pos NODE POSITION: prints the value's kind (v, p or cARG) and the list's (-, m, t or o).\n";
+  out += "# _pos NODE POSITION: prints the value's kind (as _opt's) and the list's (-, m, t or o).\n";
   out += "function " + f + "_pos --argument-names node position\n    switch \"$node $position\"\n";
   for (std::size_t id = 0; id < nodes.size(); ++id) {
     for (const PositionalEntry& positional : nodes[id].positionals) {

@@ -6,8 +6,8 @@
 #   SHELL_PROGRAM     the shell
 #   COMPLETE_PROGRAM  the program whose completion runs
 #   COMPLETE_SHARE    the share folder that holds the scripts
-#   COMPLETE_PATH     for fish: a folder to put before PATH, which holds the program
-#                     (fish then autoloads the script); empty: the script is sourced
+#   COMPLETE_PATH     a folder to put before PATH, which holds the program (for a script
+#                     that runs it; fish then autoloads the script); empty: fish sources it
 #   WORK_DIR          a scratch folder
 # A shell that fails, or writes to standard error, fails the caller.
 set(complete_here ${CMAKE_CURRENT_LIST_DIR})
@@ -15,6 +15,9 @@ set(complete_here ${CMAKE_CURRENT_LIST_DIR})
 function(complete line folder output_var)
   set(share ${COMPLETE_SHARE})
   set(environment "")
+  if(COMPLETE_PATH)
+    set(environment "PATH=${COMPLETE_PATH}:$ENV{PATH}")
+  endif()
   if(SHELL_KIND STREQUAL "bash")
     set(command ${SHELL_PROGRAM} --norc --noprofile ${complete_here}/complete.bash ${share} ${COMPLETE_PROGRAM} ${line})
   elseif(SHELL_KIND STREQUAL "bash_loader")
@@ -25,12 +28,10 @@ function(complete line folder output_var)
       ${WORK_DIR}/zsh.out ${line})
   elseif(SHELL_KIND STREQUAL "fish")
     # A home of its own, so that no configuration of the machine's user is read.
-    set(environment HOME=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
+    list(APPEND environment HOME=${WORK_DIR}/home XDG_CONFIG_HOME=${WORK_DIR}/home/.config
       XDG_DATA_HOME=${WORK_DIR}/home/.local XDG_DATA_DIRS=${share})
     set(command ${SHELL_PROGRAM} ${complete_here}/complete.fish ${COMPLETE_PROGRAM} ${line})
-    if(COMPLETE_PATH)
-      list(APPEND environment "PATH=${COMPLETE_PATH}:$ENV{PATH}")
-    else()
+    if(NOT COMPLETE_PATH)
       list(APPEND command ${share}/fish/vendor_completions.d/${COMPLETE_PROGRAM}.fish)
     endif()
   else()

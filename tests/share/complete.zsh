@@ -42,8 +42,11 @@ compadd() {
     # A description is shown as "name  -- text"; the text is what is recorded.
     description=\$descriptions[i]
     [[ \$description == *' -- '* ]] && description=\${description#* -- } || description=
-    # The words come quoted as they would be inserted (a\\ b); recorded as they are meant.
-    print -r -- "\${(Q)hits[i]}"\$'\t'"\$description" >> \$capture_output
+    # The words come quoted as they would be inserted (a\\ b); recorded as they are meant, a line
+    # break or a tab in one written \n or \t.
+    local word=\${(Q)hits[i]}
+    word=\${\${word//\$'\n'/\\\\n}//\$'\t'/\\\\t}
+    print -r -- "\$word"\$'\t'"\$description" >> \$capture_output
   done
   builtin compadd "\$@"
 }

@@ -13,6 +13,43 @@ function __PROG_paths --argument-names prefix
         printf '%s\n' "$path"
     end
 end
+# Prints the candidates for a value of KIND (see the bash script) that starts with TYPED, each by
+# fish's own means, the words before it being WORDS; nothing for any other kind (a URL too).
+function __PROG_value --argument-names kind node typed
+    switch $kind
+        case p
+            __PROG_paths $typed
+        case d x
+            for path in (__PROG_paths $typed)
+                set -l real (string replace -r -- '^~' $HOME $path)
+                if test -d $real; or begin; test $kind = x; and test -x $real; end
+                    printf '%s\n' $path
+                end
+            end
+        case n
+            # Escaped, the word stays one word: a command name, whose completion runs nothing.
+            string match -q -- '-*' $typed; or complete -C (string escape -- $typed)
+        case s
+            __fish_print_hostnames | __PROG_starting $typed
+        case u
+            __fish_complete_users | __PROG_starting $typed
+        case 'c*'
+            __PROG_vals $node (string sub -s 2 -- $kind) | __PROG_starting $typed
+        case 'r*'
+            __PROG_run $node (string sub -s 2 -- $kind) $typed $argv[4..-1]
+    end
+end
+# The candidates that the program itself gives for the value at the cursor, the ARGth argument of the
+# command NODE: asked and read as the bash script's _PROG_run does, one a line with its help.
+function __PROG_run --argument-names node arg typed
+    command -q timeout; or return 0
+    set -l program (string replace -r -- '^~/' $HOME/ (commandline -opc)[1])
+    set -l answer (timeout 1 $program --cmdline-complete=fish $node $arg -- $argv[4..-1] $typed </dev/null 2>/dev/null | string split0)
+    test (math (count $answer) % 2) -eq 1; and test -z "$answer[-1]"; or return 0
+    for i in (seq 1 2 (math (count $answer) - 1))
+        printf '%s\t%s\n' $answer[$i] $answer[(math $i + 1)]
+    end
+end
 # Passes on the lines that start with PREFIX: fish would otherwise offer names
 # and descriptions that merely contain the word typed, such as a command whose
 # about text names an alias.
@@ -119,16 +156,10 @@ function __PROG_complete
     else if test -n "$ended"
         set info (__PROG_pos $node $pos); and set value $info[1]
     else if string match -q -- '--*=*' $cur
-        if set info (__PROG_opt $node (string replace -r -- '=.*' '' $cur))
+        if set info (__PROG_opt $node (string replace -r -- '=.*' '' $cur)); and test $info[2] != f
             set -l prefix (string replace -r -- '=.*' '=' $cur)
-            if test $info[2] = p
-                for path in (__PROG_paths (string replace -r -- '^[^=]*=' '' $cur))
-                    printf '%s%s\n' $prefix $path
-                end
-            else if string match -q -- 'c*' $info[2]
-                for choice in (__PROG_vals $node (string sub -s 2 -- $info[2]))
-                    printf '%s%s\n' $prefix $choice
-                end | __PROG_starting $cur
+            for candidate in (__PROG_value $info[2] $node (string replace -r -- '^[^=]*=' '' $cur) $words)
+                printf '%s%s\n' $prefix $candidate
             end
         end
     else if string match -q -- '-*' $cur
@@ -137,8 +168,7 @@ function __PROG_complete
         test $pos -eq 1; and __PROG_subs $node | __PROG_starting $cur
         set info (__PROG_pos $node $pos); and set value $info[1]
     end
-    test "$value" = p; and __PROG_paths $cur
-    string match -q -- 'c*' "$value"; and __PROG_vals $node (string sub -s 2 -- $value) | __PROG_starting $cur
+    test -n "$value"; and __PROG_value $value $node $cur $words
     return 0
 end
 complete -c '@PROGRAM@' -e

@@ -7,6 +7,22 @@ _PROG_o() {
   [[ $2 == 1 || $seen != *" $1 "* ]] && items+=("${3//:/\\:}${4:+:$4}")
   return 0
 }
+# _PROG_run ARG: the candidates that the program itself gives for the value at the cursor, asked and
+# read as the bash script's _PROG_run does.
+_PROG_run() {
+  local program=${words[1]} i
+  local -a answer
+  (( $+commands[timeout] )) || return 0
+  program=${program/#\~\//$HOME/}
+  answer=("${(@0)"$(timeout 1 "$program" --cmdline-complete=zsh "$node" "$1" -- "${(@)words[2,CURRENT-1]}" "$cur" \
+    </dev/null 2>/dev/null)"}")
+  # Split at each NUL, a whole answer ends with one empty word more than bash reads.
+  (( $#answer % 2 == 0 )) && [[ -z $answer[-1] ]] || return 0
+  shift -p answer
+  [[ -z $answer[-1] ]] || return 0
+  for (( i = 1; i < $#answer; i += 2 )); do _PROG_c "$answer[i]" "$answer[i+1]"; done
+  return 0
+}
 _PROG() {
   local cur=$PREFIX node pos seen ended mode vk next arg kind pk pl value='' tag=commands ret=1
   local -a items
@@ -18,9 +34,9 @@ _PROG() {
   elif [[ -n $ended ]]; then
     _PROG_pos "$node" "$pos" && value=$pk
   elif [[ $cur == --*=* ]]; then
-    if _PROG_opt "$node" "${cur%%=*}" && [[ $kind == p || $kind == c* ]]; then
+    if _PROG_opt "$node" "${cur%%=*}" && [[ $kind != f && $kind != v ]]; then
       compset -P '*='
-      value=$kind
+      cur=$PREFIX value=$kind
     fi
   elif [[ $cur == -* ]]; then
     tag=options
@@ -29,12 +45,21 @@ _PROG() {
     (( pos == 1 )) && _PROG_subs "$node"
     _PROG_pos "$node" "$pos" && value=$pk
   fi
-  if [[ $value == c* ]]; then
-    tag=values
-    _PROG_vals "$node" "${value#c}"
-  fi
+  # A value completes as its kind says, each by zsh's own means; nothing for any other.
+  case $value in
+    c*) tag=values; _PROG_vals "$node" "${value#c}" ;;
+    r*) tag=values; _PROG_run "${value#r}" ;;
+  esac
   (( ${#items} )) && _describe -t $tag ${tag%s} items && ret=0
-  [[ $value == p ]] && _files && ret=0
+  case $value in
+    p) _files && ret=0 ;;
+    d) _files -/ && ret=0 ;;
+    x) _files -g '*(-*)' && ret=0 ;;
+    n) _command_names -e && ret=0 ;;
+    s) _hosts && ret=0 ;;
+    u) _users && ret=0 ;;
+    l) _urls && ret=0 ;;
+  esac
   return ret
 }
 # Autoloaded from fpath, the file is the function's body; sourced, it registers the function.

@@ -118,7 +118,9 @@ namespace cmdline {
   X(negation_without_flag)                                                                          \
   /* A negatable flag whose `--no-NAME` is another argument's long name: one of the two could */     \
   /* never be given. */                                                                             \
-  X(negation_clash)
+  X(negation_clash)                                                                                 \
+  /* A value hint or completer on an argument that takes no value: there is nothing to complete. */ \
+  X(completion_without_value)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -421,6 +423,9 @@ constexpr void check_form(const CommandPath& where, const Arg& arg, Visit& visit
   }
   if (arg.negatable && (!arg.is_flag() || arg.long_name.empty())) {
     visit(where, {.kind = ProblemKind::negation_without_flag, .subject = arg.id});
+  }
+  if ((arg.hint != ValueHint::none || arg.complete != nullptr) && !arg.takes_value()) {
+    visit(where, {.kind = ProblemKind::completion_without_value, .subject = arg.id});
   }
   if (arg.passed_on && !(arg.is_positional() && arg.multiple && arg.trailing)) {
     visit(where, {.kind = ProblemKind::passed_on_without_trailing_list, .subject = arg.id});

@@ -10,10 +10,13 @@
 //   - after `help`, the names of the subcommands it may name next;
 //   - with a word starting with `-`, the command's options not yet given (an
 //     `append` option again and again);
-//   - file names for a `path` value, nothing for any other value, and nothing
-//     but values after `--` and after a trailing list's first value.
-// zsh and fish show each name with its about or help text. The scripts run no
-// program: the tree is written into them as case tables.
+//   - for a value: what its completer gives, asking the program at run time
+//     (run_time_completion.h); else a choice's values; else what its hint
+//     names, by the shell's own means (file names for a `path` without one);
+//     nothing for any other value, and nothing but values after `--` and after
+//     a trailing list's first value.
+// zsh and fish show each name with its about or help text. The tree is written
+// into the scripts as case tables; they run the program only for a completer.
 #pragma once
 
 #include <cstdint>

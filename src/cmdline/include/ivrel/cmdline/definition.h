@@ -34,6 +34,24 @@
 namespace cmdline {
 
 struct PrefixInference;
+struct CompletionRequest;
+class Candidates;
+
+/// Gives, at run time, the candidates for a value at the cursor of a command line being completed
+/// (run_time_completion.h): ids and names that no script written at build time can know.
+using Completer = void (*)(const CompletionRequest& request, Candidates& candidates);
+
+/// What a value names, for a shell to complete it by its own means where the tree lists no candidates.
+enum class ValueHint : std::uint8_t {
+  none,        ///< a `path` value completes as a file name, any other as nothing
+  file,        ///< a file name
+  directory,   ///< a folder's name
+  executable,  ///< the name of a file that may be run
+  command,     ///< a program found on PATH
+  host,        ///< a host's name
+  user,        ///< a user's name
+  url,         ///< a URL
+};
 
 /// The type a value is converted to while matching; read back under the same type only. The signed
 /// and decimal kinds also take a word that starts with '-' as a value; `choice` is one of the
@@ -106,6 +124,11 @@ struct Arg {
   /// A flag with a long name only: `--no-NAME` is accepted too and sets it false, the last of the two given
   /// winning; help shows "--[no-]NAME".
   bool negatable = false;
+  /// A value only: what the value names, for completion; help and matching do not read it.
+  ValueHint hint = ValueHint::none;
+  /// A value only: the function that gives its candidates when a shell completes it; the scripts ask the
+  /// program for them, and offer nothing else for the value.
+  Completer complete = nullptr;
 
   [[nodiscard]] constexpr bool is_positional() const noexcept { return index != 0; }
   [[nodiscard]] constexpr bool is_flag() const noexcept { return action == Action::set_true; }
@@ -143,7 +166,7 @@ struct Arg {
            a.has_range == b.has_range && a.range_min == b.range_min && a.range_max == b.range_max &&
            a.range_min_decimal == b.range_min_decimal && a.range_max_decimal == b.range_max_decimal &&
            a.global == b.global && a.env == b.env && a.hide_env_value == b.hide_env_value &&
-           a.negatable == b.negatable;
+           a.negatable == b.negatable && a.hint == b.hint && a.complete == b.complete;
   }
 };
 

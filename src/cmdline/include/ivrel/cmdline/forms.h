@@ -201,6 +201,22 @@ class TypedArg {
     out.arg_.negatable = true;
     return out;
   }
+  /// A value only: what it names, so that each shell completes it by its own means (`ValueHint`).
+  [[nodiscard]] constexpr TypedArg hint(ValueHint names) const {
+    if (!arg_.takes_value()) throw std::logic_error("only an argument that takes a value has a value hint");
+    TypedArg out = *this;
+    out.arg_.hint = names;
+    return out;
+  }
+  /// A value only: completed by `completer` when the shell asks, at run time (run_time_completion.h).
+  [[nodiscard]] constexpr TypedArg complete_with(Completer completer) const {
+    if (!arg_.takes_value() || completer == nullptr) {
+      throw std::logic_error("only an argument that takes a value is completed, by a function");
+    }
+    TypedArg out = *this;
+    out.arg_.complete = completer;
+    return out;
+  }
   /// Takes its value from the environment variable `name` when the command line gives none, before
   /// any default. `hide_value` keeps the variable's value out of help, as for a secret.
   [[nodiscard]] constexpr TypedArg env(std::string_view name, bool hide_value = false) const {
