@@ -108,7 +108,18 @@ constexpr Arg root_args[] = {
      .type = ValueType::boolean, .global = true},
 };
 constexpr Command commands[] = {{.name = "stop", .args = stop_args}, {.name = "start", .args = start_args}};
-constexpr Command root{.name = "tool", .args = root_args, .subcommands = commands};
+constexpr cmdline::Deprecation deprecated[] = {
+#if defined(IVREL_BROKEN_deprecation_without_replacement)
+    {.name = "--loud"},
+#elif defined(IVREL_BROKEN_deprecation_unresolved)
+    {.name = "--loud", .replacement = "--louder"},
+#elif defined(IVREL_BROKEN_removed_name_taken)
+    {.name = "--verbose", .replacement = "-v", .removed = true},
+#else
+    {.name = "--loud", .replacement = "--verbose"},
+#endif
+};
+constexpr Command root{.name = "tool", .args = root_args, .subcommands = commands, .deprecated = deprecated};
 
 static_assert(cmdline::is_well_formed(root));
 

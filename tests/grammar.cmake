@@ -27,6 +27,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/response_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_wrap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_time_completion_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/deprecation_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
@@ -97,7 +98,7 @@ foreach(mistake IN ITEMS
     invalid_decimal_bound
     unreachable_argument positional_with_option_name passed_on_without_trailing_list unknown_related_argument
     global_positional env_without_value global_clash negation_without_flag negation_clash
-    completion_without_value)
+    completion_without_value deprecation_without_replacement deprecation_unresolved removed_name_taken)
   compile_check_test(definition_check.compile_${mistake} SOURCE definition_check_compile.cpp LIBRARY ivrel::cmdline
     DEFINE IVREL_BROKEN_${mistake} PROBLEM ${mistake})
 endforeach()

@@ -111,7 +111,10 @@ std::string argument_problem(const DefinitionProblem& p) {
              " hides the built-in option";
     case ProblemKind::duplicate_subcommand_name:
     case ProblemKind::unknown_group_member:
-    case ProblemKind::shadows_help_subcommand: break;
+    case ProblemKind::shadows_help_subcommand:
+    case ProblemKind::deprecation_without_replacement:
+    case ProblemKind::deprecation_unresolved:
+    case ProblemKind::removed_name_taken: break;
   }
   return {};
 }
@@ -155,6 +158,13 @@ std::string describe(const DefinitionProblem& problem) {
     case ProblemKind::unknown_group_member:
       return out + "group " + quoted(problem.subject) + ": member " + quoted(problem.name) +
              " names no argument";
+    case ProblemKind::deprecation_without_replacement:
+      return out + "deprecated name " + quoted(problem.subject) + ": names nothing to use instead";
+    case ProblemKind::deprecation_unresolved:
+      return out + "deprecated name " + quoted(problem.subject) + ": stands for " + quoted(problem.name) +
+             ", which the command does not take";
+    case ProblemKind::removed_name_taken:
+      return out + "removed name " + quoted(problem.subject) + ": still a name the command takes";
     default:
       return out + "argument " + quoted(problem.subject) + ": " + argument_problem(problem);
   }

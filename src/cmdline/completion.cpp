@@ -45,6 +45,7 @@ struct OptionEntry {
   bool repeatable = false;
   std::string help;
   std::vector<std::size_t> conflicts;  // the places of the arguments it cannot be given with
+  bool offered = true;                 // false for a deprecated name, which completes only typed in full
 };
 
 struct PositionalEntry {
@@ -119,6 +120,7 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
     } else {
       // Either form of a negatable flag may follow the other, the last one winning.
       const bool repeatable = arg.action == Action::append || arg.is_count() || arg.negatable;
+      const std::size_t first = nodes[id].options.size();
       const std::vector<std::size_t> conflicts =
           at < command.args.size() ? conflicting(command, at) : std::vector<std::size_t>();
       if (!arg.long_name.empty()) {
@@ -133,6 +135,13 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
         nodes[id].options.push_back(
             {at, internal::short_option(arg.short_name), value_kind(arg, at), repeatable, option_help(arg), conflicts});
       }
+      for (std::size_t o = first; o < nodes[id].options.size(); ++o) {
+        OptionEntry& option = nodes[id].options[o];
+        option.offered = !internal::deprecated_word(command, option.word) &&
+                         std::none_of(ancestors.begin(), ancestors.end(), [&option](const Command* above) {
+                           return internal::deprecated_word(*above, option.word);
+                         });
+      }
     }
     ++at;
   }
@@ -142,7 +151,25 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
     if (&sub != &help_command) target = std::to_string(flatten(sub, ancestors, nodes));
     nodes[id].words.emplace_back(sub.name, target);
     for (const std::string_view alias : sub.aliases) nodes[id].words.emplace_back(alias, target);
-    if (!sub.hidden) nodes[id].shown.emplace_back(sub.name, sub.about);
+    if (internal::shown_subcommand(command, sub)) nodes[id].shown.emplace_back(sub.name, sub.about);
+  }
+  // A deprecated name that stands for another completes as that one, typed in full; none is offered.
+  for (const Deprecation& entry : command.deprecated) {
+    if (entry.removed) continue;
+    std::vector<OptionEntry>& options = nodes[id].options;
+    const auto option = std::find_if(options.begin(), options.end(),
+                                     [&entry](const OptionEntry& o) { return o.word == entry.replacement; });
+    const bool taken = std::any_of(options.begin(), options.end(), [&entry](const OptionEntry& o) { return o.word == entry.name; });
+    if (option != options.end() && !taken) {
+      OptionEntry alias = *option;
+      alias.word = std::string(entry.name);
+      alias.offered = false;
+      options.push_back(std::move(alias));
+    }
+    auto& words = nodes[id].words;
+    const auto word = std::find_if(words.begin(), words.end(), [&entry](const auto& w) { return w.first == entry.replacement; });
+    const bool word_taken = std::any_of(words.begin(), words.end(), [&entry](const auto& w) { return w.first == entry.name; });
+    if (word != words.end() && !word_taken) words.emplace_back(entry.name, word->second);
   }
   ancestors.pop_back();
   return id;
@@ -272,6 +299,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
     if (nodes[id].options.empty()) continue;
     out += "    " + std::to_string(id) + ")\n";
     for (const OptionEntry& option : nodes[id].options) {
+      if (!option.offered) continue;
       out += "      " + f + "_o " + std::to_string(option.arg) + (option.repeatable ? " 1 " : " 0 ") +
              sh_quoted(option.word) + ' ' + sh_quoted(one_line(option.help));
       for (std::size_t i = 0; i < option.conflicts.size(); ++i) {
@@ -400,6 +428,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
     if (nodes[id].options.empty()) continue;
     out += "        case " + std::to_string(id) + "\n";
     for (const OptionEntry& option : nodes[id].options) {
+      if (!option.offered) continue;
       out += "            ";
       // Offered unless given already (where it does not repeat) or one it cannot be given with is.
       if (!option.repeatable) out += "contains -- " + std::to_string(option.arg) + " $given; or ";

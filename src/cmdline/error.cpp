@@ -107,6 +107,17 @@ std::string ambiguous(std::string_view word, std::string_view what, std::span<co
 std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reason) {
   const bool typed = facts.origin == ErrorOrigin::input;
   std::string out;
+  if (facts.removed) {
+    // "'--colour' was removed; use '--color' instead"
+    text::append_quoted(out, facts.value);
+    out += " was removed";
+    if (!facts.replacement.empty()) {
+      out += "; use ";
+      text::append_quoted(out, facts.replacement);
+      out += " instead";
+    }
+    return out;
+  }
   if (!facts.candidates.empty() && (kind == ErrorKind::invalid_subcommand || kind == ErrorKind::unknown_argument)) {
     return ambiguous(facts.value, kind == ErrorKind::invalid_subcommand ? "subcommand" : "argument", facts.candidates);
   }
@@ -281,14 +292,16 @@ std::string tip(const ParseError& error) {
     // Nothing near-missed.
   } else if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
     for (const Command& sub : subcommands(*command)) {
-      if (!sub.hidden) candidates.push_back(sub.name);
+      if (internal::shown_subcommand(*command, sub)) candidates.push_back(sub.name);
     }
     const auto best = closest(subject, candidates);
     if (!best.empty()) return "  tip: a similar subcommand exists: '" + std::string(best) + "'\n";
   } else if (error.kind() == ErrorKind::unknown_argument && subject.starts_with("--")) {
     std::vector<std::string> longs;
     for (const Arg& arg : arguments(*command)) {
-      if (!arg.long_name.empty()) longs.push_back(internal::long_option(arg.long_name));
+      if (!arg.long_name.empty() && !internal::deprecated_word(*command, internal::long_option(arg.long_name))) {
+        longs.push_back(internal::long_option(arg.long_name));
+      }
     }
     for (const auto& name : longs) candidates.push_back(name);
     const auto best = closest(subject, candidates);

@@ -62,7 +62,7 @@ std::string render_help(const Command& command, std::string_view path, const Sty
   if (command.has_subcommands()) {
     std::vector<Entry> entries;
     for (const Command& sub : subcommands(command)) {
-      if (!sub.hidden) entries.push_back({literal(std::string(sub.name)), sub.name.size(), std::string(sub.about)});
+      if (internal::shown_subcommand(command, sub)) entries.push_back({literal(std::string(sub.name)), sub.name.size(), std::string(sub.about)});
     }
     append_section(out, "Commands", entries, styles);
   }
@@ -84,7 +84,9 @@ std::string render_help(const Command& command, std::string_view path, const Sty
     entry.right = internal::described(arg, scope.environment);
     options.push_back(std::move(entry));
   };
-  for (const Arg* arg : internal::arguments_taken(command, scope.ancestors)) add(*arg);
+  for (const Arg* arg : internal::arguments_taken(command, scope.ancestors)) {
+    if (!internal::deprecated_option(*arg, command, scope.ancestors)) add(*arg);
+  }
   append_section(out, "Arguments", positionals, styles);
   append_section(out, "Options", options, styles);
   return out;

@@ -124,8 +124,10 @@ std::string sub_page_name(const std::string& parent, const Command& sub, const C
   return page_name(joined);
 }
 
-// Whether a subcommand gets a page of its own.
-bool has_page(const Command& sub) { return !sub.hidden && &sub != &help_command; }
+// Whether a subcommand of `parent` gets a page of its own.
+bool has_page(const Command& parent, const Command& sub) {
+  return internal::shown_subcommand(parent, sub) && &sub != &help_command;
+}
 
 std::string option_tag(const Arg& arg) {
   return internal::option_spelling(arg, "", [](const std::string& name) { return bold(name); },
@@ -162,6 +164,7 @@ void add_page(const Command& command, const std::string& path, const std::string
   std::string positionals;
   for (const Arg* taken : internal::arguments_taken(command, ancestors)) {
     const Arg& arg = *taken;
+    if (internal::deprecated_option(arg, command, ancestors)) continue;
     std::string tag;
     if (arg.is_positional()) {
       internal::append_arg_display(tag, arg);
@@ -192,10 +195,10 @@ void add_page(const Command& command, const std::string& path, const std::string
   if (!parent.empty()) see_also.push_back(parent);
   std::string listed;
   for (const Command& sub : subcommands(command)) {
-    if (sub.hidden) continue;
+    if (!internal::shown_subcommand(command, sub)) continue;
     listed += ".TP\n" + line(bold(sub.name), true);
     if (!sub.about.empty()) listed += line(roff(sub.about));
-    if (has_page(sub)) see_also.push_back(sub_page_name(name, sub, context));
+    if (has_page(command, sub)) see_also.push_back(sub_page_name(name, sub, context));
   }
   if (!listed.empty()) out += ".SH SUBCOMMANDS\n" + listed;
 
@@ -214,7 +217,7 @@ void add_page(const Command& command, const std::string& path, const std::string
 
   ancestors.push_back(&command);
   for (const Command& sub : command.subcommands) {
-    if (!has_page(sub)) continue;
+    if (!has_page(command, sub)) continue;
     add_page(sub, path + ' ' + std::string(sub.name), sub_page_name(name, sub, context), name, ancestors,
              context);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "internal/wording.h"
+#include "ivrel/text/escape.h"
 
 namespace cmdline {
 namespace {
@@ -188,6 +189,18 @@ ParseError ArgMatches::invalid_value(const Defined& arg, std::string_view reason
                               .value = value != nullptr ? value->text : std::string_view(),
                               .reason = reason,
                               .source = value != nullptr ? value->source : ValueSource::command_line}));
+}
+
+std::vector<std::string> ParseResult::warnings() const {
+  std::vector<std::string> out;
+  for (const Deprecation* deprecation : deprecated_) {
+    std::string line;
+    text::append_quoted(line, deprecation->name);
+    line += " is deprecated; use ";
+    text::append_quoted(line, deprecation->replacement);
+    out.push_back(line + " instead");
+  }
+  return out;
 }
 
 std::string ParseResult::path(std::size_t level) const {

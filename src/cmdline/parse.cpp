@@ -48,6 +48,7 @@ class Matcher {
 
   void enter(const Command& command) {
     if (command.infer_prefixes != nullptr) inference_ = command.infer_prefixes;
+    deprecations_ = deprecations_ || !command.deprecated.empty();
     const auto first_arg = static_cast<std::uint16_t>(state_.given.size());
     levels().push_back({.command = &command,
                         .first_value = static_cast<std::uint32_t>(values().size()),
@@ -87,6 +88,7 @@ class Matcher {
     }
     if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
       const Command* sub = find_subcommand(command(), word);
+      if (!command().deprecated.empty() && !deprecated_subcommand(word, sub)) return false;
       if (!sub && inference_ != nullptr && !inferred_subcommand(command(), word, sub)) return false;
       if (sub) {
         if (sub == &help_command) return help_subcommand(i + 1);
@@ -112,6 +114,7 @@ class Matcher {
       return find_argument([long_name](const Arg& candidate) { return candidate.long_name == long_name; });
     };
     const Arg* arg = name.empty() ? nullptr : named(name);
+    if (deprecations_ && !name.empty() && !deprecated_option(word.substr(0, 2 + name.size()), arg)) return false;
     if (!arg && name.starts_with("no-")) {
       if (const Arg* negated = named(name.substr(3)); negated != nullptr && negated->negatable) {
         if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = negated, .value = *inline_value});
@@ -141,6 +144,7 @@ class Matcher {
       const Arg* arg = find_argument([c](const Arg& candidate) {
         return candidate.short_name != '\0' && candidate.short_name == c;
       });
+      if (deprecations_ && !deprecated_option(std::string{'-', c}, arg)) return false;
       if (!arg) {
         std::size_t len = 1;  // show a whole character, not a piece of one
         while (pos + len < word.size() && (static_cast<unsigned char>(word[pos + len]) & 0xC0) == 0x80) {
@@ -384,6 +388,60 @@ class Matcher {
     return several.empty() || fail_with(ErrorKind::unknown_argument, {.value = word, .candidates = several});
   }
 
+  // Where a command on the way lists deprecated names: `word`, an option as typed, noted when it is one of them;
+  // one the command does not take stands for its replacement, into `found`. False, the error set, for a
+  // removed one.
+  [[gnu::cold]] bool deprecated_option(std::string_view word, const Arg*& found) {
+    // A name taken is listed by the command that declares it (a built-in one by the current command); a name
+    // none takes, by the nearest command that lists it.
+    const Deprecation* deprecation = nullptr;
+    for (std::size_t l = levels().size(); l-- > 0 && deprecation == nullptr;) {
+      const std::span<const Arg> declared = levels()[l].command->args;
+      const bool declares = found != nullptr && std::less_equal<const Arg*>()(declared.data(), found) &&
+                            std::less<const Arg*>()(found, declared.data() + declared.size());
+      if (found != nullptr && !declares && l + 1 != levels().size()) continue;
+      for (const Deprecation& entry : levels()[l].command->deprecated) {
+        if (entry.name == word) deprecation = &entry;
+      }
+      if (declares) break;
+    }
+    if (deprecation == nullptr) return true;
+    if (deprecation->removed && found == nullptr) {
+      return fail_with(ErrorKind::unknown_argument,
+                       {.value = word, .removed = true, .replacement = deprecation->replacement});
+    }
+    if (found == nullptr) {
+      const std::string_view replacement = deprecation->replacement;
+      found = find_argument([replacement](const Arg& candidate) {
+        return replacement.starts_with("--") ? candidate.long_name == replacement.substr(2)
+                                             : replacement.size() == 2 && candidate.short_name != '\0' &&
+                                                   candidate.short_name == replacement[1];
+      });
+      if (found == nullptr) return true;
+    }
+    note(*deprecation);
+    return true;
+  }
+
+  // The same for a subcommand's name or alias: what the command lists for `word`.
+  [[gnu::cold]] bool deprecated_subcommand(std::string_view word, const Command*& found) {
+    for (const Deprecation& entry : command().deprecated) {
+      if (entry.name != word) continue;
+      if (entry.removed && found == nullptr) {
+        return fail_with(ErrorKind::invalid_subcommand, {.value = word, .removed = true, .replacement = entry.replacement});
+      }
+      if (found == nullptr) found = find_subcommand(command(), entry.replacement);
+      if (found != nullptr) note(entry);
+      return true;
+    }
+    return true;
+  }
+
+  void note(const Deprecation& deprecation) {
+    std::vector<const Deprecation*>& noted = state_.result.deprecated_;
+    if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
+  }
+
   static const Command* find_subcommand(const Command& parent, std::string_view word) {
     for (const Command& sub : subcommands(parent)) {
       if (sub.name == word) return &sub;
@@ -427,6 +485,7 @@ class Matcher {
   bool options_ended_ = false;
   // Where a command on the way here takes a start of a name for the name, how.
   const PrefixInference* inference_ = nullptr;
+  bool deprecations_ = false;  // whether a command on the way lists deprecated names
   std::optional<ParseError> error_;
 };
 

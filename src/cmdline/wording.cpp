@@ -171,6 +171,29 @@ std::vector<const Arg*> arguments_taken(const Command& command, std::span<const 
   return out;
 }
 
+bool deprecated_word(const Command& command, std::string_view word) noexcept {
+  return std::any_of(command.deprecated.begin(), command.deprecated.end(),
+                     [word](const Deprecation& entry) { return !entry.removed && entry.name == word; });
+}
+
+bool deprecated_option(const Arg& arg, const Command& command, std::span<const Command* const> ancestors) {
+  const bool any_listed = !command.deprecated.empty() ||
+                          std::any_of(ancestors.begin(), ancestors.end(),
+                                      [](const Command* above) { return !above->deprecated.empty(); });
+  if (arg.is_positional() || !any_listed) return false;
+  const auto listed = [&](std::string_view word) {
+    return deprecated_word(command, word) ||
+           std::any_of(ancestors.begin(), ancestors.end(),
+                       [word](const Command* above) { return deprecated_word(*above, word); });
+  };
+  return (arg.long_name.empty() || listed(long_option(arg.long_name))) &&
+         (arg.short_name == '\0' || listed(short_option(arg.short_name)));
+}
+
+bool shown_subcommand(const Command& parent, const Command& sub) noexcept {
+  return !sub.hidden && !deprecated_word(parent, sub.name);
+}
+
 std::string usage_line(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
   // The path starts with the program's name, which is whatever item 0 was.
   std::string out = text::shown(path);

@@ -83,4 +83,12 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 [[nodiscard]] std::string usage_line(const Command& command, std::string_view path,
                                      std::span<const Command* const> ancestors = {});
 
+/// Whether `command` lists `word` as deprecated (`Deprecation`, not removed).
+[[nodiscard]] bool deprecated_word(const Command& command, std::string_view word) noexcept;
+/// Whether `arg`, an option of `command` or a global one of `ancestors`, has deprecated names only, so that
+/// help, manual pages and completion leave it out.
+[[nodiscard]] bool deprecated_option(const Arg& arg, const Command& command, std::span<const Command* const> ancestors);
+/// Whether help, manual pages and completion show `sub`, a subcommand of `parent`: neither hidden nor deprecated.
+[[nodiscard]] bool shown_subcommand(const Command& parent, const Command& sub) noexcept;
+
 }  // namespace cmdline::internal

@@ -120,7 +120,14 @@ namespace cmdline {
   /* never be given. */                                                                             \
   X(negation_clash)                                                                                 \
   /* A value hint or completer on an argument that takes no value: there is nothing to complete. */ \
-  X(completion_without_value)
+  X(completion_without_value)                                                                       \
+  /* A deprecated name that says nothing to use instead: its warning could name no replacement. */   \
+  X(deprecation_without_replacement)                                                                \
+  /* A deprecated name the command does not take whose replacement it does not take either, so it */ \
+  /* stands for nothing. */                                                                          \
+  X(deprecation_unresolved)                                                                         \
+  /* A removed name that the command still takes: it could not be refused. */                        \
+  X(removed_name_taken)
 
 enum class ProblemKind : std::uint8_t {
 #define IVREL_CMDLINE_ENUMERATOR(kind) kind,
@@ -475,6 +482,40 @@ constexpr void check_subcommand_names(const CommandPath& where, Visit& visit) {
   }
 }
 
+// Whether `command` takes `word` as it is typed: an option's "--name" or "-n" (built-ins too), or a
+// subcommand's name or alias.
+constexpr bool takes_word(const Command& command, std::string_view word) {
+  for (const Arg& arg : arguments(command)) {
+    if (word.size() > 2 && word.starts_with("--") && word.substr(2) == arg.long_name) return true;
+    if (word.size() == 2 && word[0] == '-' && arg.short_name != '\0' && word[1] == arg.short_name) return true;
+  }
+  for (const Command& sub : subcommands(command)) {
+    if (word == sub.name) return true;
+    for (const std::string_view alias : sub.aliases) {
+      if (word == alias) return true;
+    }
+  }
+  return false;
+}
+
+template <class Visit>
+constexpr void check_deprecations(const CommandPath& where, Visit& visit) {
+  const Command& command = where.command();
+  for (const Deprecation& deprecation : command.deprecated) {
+    if (!deprecation.removed && deprecation.replacement.empty()) {
+      visit(where, {.kind = ProblemKind::deprecation_without_replacement, .subject = deprecation.name});
+    }
+    const bool taken = takes_word(command, deprecation.name);
+    if (deprecation.removed && taken) {
+      visit(where, {.kind = ProblemKind::removed_name_taken, .subject = deprecation.name});
+    } else if (!deprecation.removed && !taken && !deprecation.replacement.empty() &&
+               !takes_word(command, deprecation.replacement)) {
+      visit(where, {.kind = ProblemKind::deprecation_unresolved, .subject = deprecation.name,
+                    .name = deprecation.replacement});
+    }
+  }
+}
+
 template <class Visit>
 constexpr void check_command(const CommandPath& where, Visit& visit) {
   const std::span<const Arg> args = where.command().args;
@@ -495,6 +536,7 @@ constexpr void check_command(const CommandPath& where, Visit& visit) {
   check_global_clashes(where, visit);
   check_groups(where, visit);
   check_subcommand_names(where, visit);
+  check_deprecations(where, visit);
   for (const Command& sub : where.command().subcommands) {
     check_command(CommandPath(sub, &where), visit);
   }

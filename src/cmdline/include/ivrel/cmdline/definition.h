@@ -178,6 +178,19 @@ struct ArgGroup {
   bool required = false;  ///< at least one member must be given
 };
 
+/// A name on its way out, or gone, and what to use instead: a word of the command that lists it, an
+/// option's ("--colour", "-c") or a subcommand's name or alias ("rm").
+///   - a name the command takes still works, warns once (`ParseResult::warnings`), and is left out of
+///     help, manual pages and completion: an argument whose every name is listed, a subcommand whose
+///     name is;
+///   - a name it does not take stands for `replacement`, a word it does take, and warns the same way;
+///   - a `removed` one is refused, naming the replacement where there is one.
+struct Deprecation {
+  std::string_view name{};
+  std::string_view replacement{};  ///< as it is typed: "--color", "remove"; for a removed one, any words
+  bool removed = false;
+};
+
 /// A command with its arguments and subcommands.
 struct Command {
   std::string_view name{};
@@ -194,6 +207,8 @@ struct Command {
   std::span<const ArgGroup> groups{};
   std::span<const Arg> args{};
   std::span<const Command> subcommands{};
+  /// Names of options and subcommands here that are going away, or gone.
+  std::span<const Deprecation> deprecated{};
 
   [[nodiscard]] constexpr bool has_subcommands() const noexcept { return !subcommands.empty(); }
 };

@@ -89,6 +89,9 @@ struct ErrorFacts {
   std::size_t position = 0;   ///< the index of the word that is not valid UTF-8
   /// What an abbreviation could stand for, where more than one name starts with it.
   std::span<const std::string> candidates{};
+  /// A name that was removed (`Deprecation::removed`), with what to use instead; may be empty.
+  bool removed = false;
+  std::string_view replacement{};
 };
 
 /// The command an error is attached to, for rendering its usage line.

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/matches.h"
 
 namespace cmdline {
 
@@ -28,5 +29,10 @@ inline constexpr std::size_t widest_help = 100;
 /// else the terminal's own, at most `widest_help`. Help written anywhere else is laid out as `finish` lays it
 /// out. A program that does not call it does not link it.
 [[nodiscard]] int finish_wrapped(const ParseError& error);
+
+/// Writes each warning of a parse that gave a result (`ParseResult::warnings`: the deprecated names given) to
+/// standard error, "warning: " before it, styled as `finish` styles; false when they could not be written.
+/// A program whose tree lists no deprecated names has none to write, and need not call it.
+bool warn(const ParseResult& result);
 
 }  // namespace cmdline

@@ -339,6 +339,9 @@ class ParseResult {
   ParseResult() = default;
   /// The root command's matches.
   [[nodiscard]] ArgMatches root() noexcept { return {*this, 0}; }
+  /// One line for each deprecated name given (`Deprecation`), once each, in the order first given:
+  /// "'--colour' is deprecated; use '--color' instead". `cmdline::warn` (finish.h) writes them.
+  [[nodiscard]] std::vector<std::string> warnings() const;
 
  private:
   friend class ArgMatches;
@@ -351,6 +354,7 @@ class ParseResult {
   std::string_view program_;  // item 0's last component, or the root's name
   detail::SmallVector<detail::Level, 4> levels_;
   detail::SmallVector<detail::HeldValue, 24> values_;
+  std::vector<const Deprecation*> deprecated_;  // point into the tree
 };
 
 }  // namespace cmdline
