@@ -28,6 +28,7 @@ ivrel_gtest(cmdline_test
     ${CMAKE_CURRENT_LIST_DIR}/help_wrap_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run_time_completion_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/deprecation_test.cpp
+    $<$<NOT:$<BOOL:${WIN32}>>:${CMAKE_CURRENT_LIST_DIR}/external_test.cpp>
     ${CMAKE_CURRENT_LIST_DIR}/environment_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/styles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp

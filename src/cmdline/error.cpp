@@ -41,9 +41,11 @@ ParseError&& ParseError::with_context(const Command& command, std::string path) 
   return std::move(*this);
 }
 
-ParseError&& ParseError::with_help_scope(std::vector<const Command*> ancestors, Environment environment) && {
+ParseError&& ParseError::with_help_scope(std::vector<const Command*> ancestors, Environment environment,
+                                         std::vector<std::string> plugins) && {
   context_.ancestors = std::move(ancestors);
   context_.environment = std::move(environment);
+  context_.plugins = std::move(plugins);
   return std::move(*this);
 }
 
@@ -283,6 +285,18 @@ std::string_view closest(std::string_view word, const std::vector<std::string_vi
   return best;
 }
 
+}  // namespace
+
+std::string_view internal::closest_subcommand(const Command& command, std::string_view word) {
+  std::vector<std::string_view> candidates;
+  for (const Command& sub : subcommands(command)) {
+    if (internal::shown_subcommand(command, sub)) candidates.push_back(sub.name);
+  }
+  return closest(word, candidates);
+}
+
+namespace {
+
 std::string tip(const ParseError& error) {
   const Command* command = error.context().command;
   const std::string& subject = error.subject();
@@ -291,10 +305,7 @@ std::string tip(const ParseError& error) {
   if (subject.empty()) {
     // Nothing near-missed.
   } else if (error.kind() == ErrorKind::invalid_subcommand && command->has_subcommands()) {
-    for (const Command& sub : subcommands(*command)) {
-      if (internal::shown_subcommand(*command, sub)) candidates.push_back(sub.name);
-    }
-    const auto best = closest(subject, candidates);
+    const auto best = internal::closest_subcommand(*command, subject);
     if (!best.empty()) return "  tip: a similar subcommand exists: '" + std::string(best) + "'\n";
   } else if (error.kind() == ErrorKind::unknown_argument && subject.starts_with("--")) {
     std::vector<std::string> longs;
@@ -364,7 +375,8 @@ std::string ParseError::render(const Styles& styles) const {
     const bool help = kind_ == ErrorKind::display_help || kind_ == ErrorKind::display_help_on_missing_input;
     if (help && !styles.plain() && context_.command != nullptr) {
       return render_help(*context_.command, context_.path, styles,
-                         {.ancestors = context_.ancestors, .environment = &context_.environment});
+                         {.ancestors = context_.ancestors, .environment = &context_.environment,
+                          .plugins = context_.plugins});
     }
     return message_;
   }

@@ -66,6 +66,11 @@ std::string render_help(const Command& command, std::string_view path, const Sty
     }
     append_section(out, "Commands", entries, styles);
   }
+  if (!scope.plugins.empty()) {
+    std::vector<Entry> entries;
+    for (const std::string& plugin : scope.plugins) entries.push_back({literal(plugin), plugin.size(), {}});
+    append_section(out, "Plugins", entries, styles);
+  }
 
   std::vector<Entry> positionals;
   std::vector<Entry> options;

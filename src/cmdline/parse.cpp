@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/help.h"
 #include "ivrel/cmdline/prefixes.h"
 #include "internal/match_state.h"
@@ -28,10 +29,11 @@ class Matcher {
   }
 
   Result<ParseResult> run() {
-    for (std::size_t i = 1; i < args_.size(); ++i) {
+    for (std::size_t i = 1; i < args_.size() && !state_.result.external_; ++i) {
       if (!step(i)) return fail();
     }
-    if (!leave(/*descending=*/false) || !settle_globals()) return fail();
+    // A plugin takes the words after its name; its command was settled as matching left it.
+    if ((!state_.result.external_ && !leave(/*descending=*/false)) || !settle_globals()) return fail();
     return std::move(state_.result);
   }
 
@@ -97,6 +99,7 @@ class Matcher {
         return true;
       }
       if (!has_positionals()) {
+        if (command().external_subcommands != nullptr) return external_subcommand(i);
         return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
       }
     }
@@ -344,10 +347,13 @@ class Matcher {
       if (const auto value = environment_.find(arg->env)) values.push_back(std::string(arg->env) + "=" + std::string(*value));
     }
     Environment variables(std::move(values));
-    std::string text = render_help(target, shown, plain_styles, {.ancestors = above, .environment = &variables});
+    std::vector<std::string> found;
+    if (target.external_subcommands != nullptr) found = found_plugins(target, above);
+    std::string text = render_help(target, shown, plain_styles,
+                                   {.ancestors = above, .environment = &variables, .plugins = found});
     error_ = ParseError(kind, std::move(text))
                  .with_context(target, std::move(shown))
-                 .with_help_scope(std::move(above), std::move(variables));
+                 .with_help_scope(std::move(above), std::move(variables), std::move(found));
     return false;
   }
 
@@ -437,9 +443,44 @@ class Matcher {
     return true;
   }
 
+  // `args_[i]`, which names no subcommand, as the program PATH-NAME where one is found; refused as any unknown
+  // subcommand where none is, or where it is close to a subcommand's name, whose tip then wins.
+  [[gnu::cold]] bool external_subcommand(std::size_t i) {
+    const std::string_view word = args_[i];
+    std::optional<std::string> program;
+    if (internal::closest_subcommand(command(), word).empty()) {
+      std::vector<const Command*> path = ancestors();
+      path.push_back(&command());
+      program = command().external_subcommands->find(plugin_prefix(path) + std::string(word), environment_);
+    }
+    if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
+    if (!settle(levels().size() - 1, Part::all)) return false;
+    levels().back().end_value = static_cast<std::uint32_t>(values().size());
+    state_.result.external_ = ExternalSubcommand{.name = word, .program = std::move(*program), .args = args_.subspan(i + 1)};
+    return true;
+  }
+
+  // "pkg-remote-": what the names of the plugins of the last command of `path` start with.
+  static std::string plugin_prefix(std::span<const Command* const> path) {
+    std::string out;
+    for (const Command* command : path) {
+      out += command->name;
+      out += '-';
+    }
+    return out;
+  }
+
   void note(const Deprecation& deprecation) {
     std::vector<const Deprecation*>& noted = state_.result.deprecated_;
     if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
+  }
+
+  // The plugins on PATH for `target`, below `above`, that no subcommand of its own hides.
+  [[gnu::cold]] std::vector<std::string> found_plugins(const Command& target, std::vector<const Command*> above) const {
+    above.push_back(&target);
+    std::vector<std::string> found = target.external_subcommands->list(plugin_prefix(above), environment_);
+    std::erase_if(found, [&target](const std::string& name) { return find_subcommand(target, name) != nullptr; });
+    return found;
   }
 
   static const Command* find_subcommand(const Command& parent, std::string_view word) {

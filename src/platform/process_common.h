@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ivrel/platform/process.h"
@@ -26,5 +27,10 @@ namespace platform::process_detail {
 
 // "<channel>:<value>"; the channel is a descriptor (POSIX) or a handle's value (Windows).
 [[nodiscard]] std::optional<ChildRole> parse_role(std::string_view setting);
+
+#ifdef _WIN32
+/// `argument` appended to a command line as CommandLineToArgvW and the C runtime read it back.
+void append_quoted_argument(std::wstring& line, const std::wstring& argument);
+#endif
 
 }  // namespace platform::process_detail

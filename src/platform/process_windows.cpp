@@ -35,6 +35,31 @@ std::string_view signal_name(std::uint32_t signal) noexcept {
   }
 }
 
+namespace process_detail {
+
+void append_quoted_argument(std::wstring& line, const std::wstring& argument) {
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += argument;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped; elsewhere they stand as they are.
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+}  // namespace process_detail
+
 namespace {
 
 // A handle closed with its owner.
@@ -69,28 +94,6 @@ class Handle {
 
 std::error_code last_system_error() {
   return std::error_code{static_cast<int>(GetLastError()), std::system_category()};
-}
-
-// One argument as CommandLineToArgvW and the C runtime read it back.
-void append_quoted_argument(std::wstring& line, const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += argument;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (const wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped; elsewhere they stand as they are.
-    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    line += c;
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
 }
 
 std::wstring wide(std::string_view utf8) {
@@ -208,7 +211,7 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
     if (!command_line.empty()) {
       command_line += L' ';
     }
-    append_quoted_argument(command_line, wide(argument));
+    process_detail::append_quoted_argument(command_line, wide(argument));
   }
   std::wstring environment =
       child_environment(wide(spec.role_variable),

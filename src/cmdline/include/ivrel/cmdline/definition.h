@@ -34,6 +34,7 @@
 namespace cmdline {
 
 struct PrefixInference;
+struct ExternalSubcommands;
 struct CompletionRequest;
 class Candidates;
 
@@ -204,6 +205,10 @@ struct Command {
   /// subcommand's or a long option's name selects it where nothing else starts so (`inst` for `install`,
   /// `--dry` for `--dry-run`); null: names are taken whole only.
   const PrefixInference* infer_prefixes = nullptr;
+  /// `&cmdline::plugins` (external.h): a word where a subcommand may come that names none runs the program
+  /// PATH-NAME found on PATH (PATH: the command's path, "pkg" or "pkg-remote") with the words after it, and
+  /// help lists those found; null: an unknown subcommand is refused.
+  const ExternalSubcommands* external_subcommands = nullptr;
   std::span<const ArgGroup> groups{};
   std::span<const Arg> args{};
   std::span<const Command> subcommands{};

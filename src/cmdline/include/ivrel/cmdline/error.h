@@ -103,6 +103,8 @@ struct ErrorContext {
   std::vector<const Command*> ancestors{};
   /// A help request only: the variables its help shows, copied.
   Environment environment{};
+  /// A help request only: the plugins its help lists.
+  std::vector<std::string> plugins{};
 };
 
 /// A parse failure.
@@ -132,7 +134,8 @@ class ParseError {
   ParseError& with_context(const Command& command, std::string path) &;
   ParseError&& with_context(const Command& command, std::string path) &&;
   /// What the command's usage and help show beyond its own definition (help.h's `HelpScope`).
-  ParseError&& with_help_scope(std::vector<const Command*> ancestors, Environment environment = {}) &&;
+  ParseError&& with_help_scope(std::vector<const Command*> ancestors, Environment environment = {},
+                               std::vector<std::string> plugins = {}) &&;
   /// Records the word the user typed, from which a tip may be offered.
   ParseError&& with_subject(std::string subject) &&;
   [[nodiscard]] const std::string& subject() const noexcept { return subject_; }

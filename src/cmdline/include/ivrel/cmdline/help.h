@@ -19,6 +19,8 @@ struct HelpScope {
   /// Where the variables that arguments fall back on are read, to show their values; none: only
   /// their names are shown.
   const Environment* environment = nullptr;
+  /// The names of the plugins found for it (external.h), listed under "Plugins".
+  std::span<const std::string> plugins{};
 };
 
 /// The help of `command`, shown under `path` ("ivrel live"). Ends with a line break. With

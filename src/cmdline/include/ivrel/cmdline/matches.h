@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ivrel/cmdline/definition.h"
 #include "ivrel/cmdline/error.h"
@@ -333,6 +335,13 @@ struct SubcommandMatch {
   [[nodiscard]] bool is(const Command& definition) const noexcept { return command == &definition; }
 };
 
+/// An unknown subcommand that names a program found on PATH (external.h).
+struct ExternalSubcommand {
+  std::string_view name;                   ///< as typed
+  std::string program;                     ///< the file found, "/usr/bin/pkg-foo"
+  std::span<const std::string_view> args;  ///< the words after the name, as typed
+};
+
 /// Everything matching found; movable, owns no texts.
 class ParseResult {
  public:
@@ -342,6 +351,8 @@ class ParseResult {
   /// One line for each deprecated name given (`Deprecation`), once each, in the order first given:
   /// "'--colour' is deprecated; use '--color' instead". `cmdline::warn` (finish.h) writes them.
   [[nodiscard]] std::vector<std::string> warnings() const;
+  /// The unknown subcommand that names a program of its own (external.h), where one was typed; null otherwise.
+  [[nodiscard]] const ExternalSubcommand* external() const noexcept { return external_ ? &*external_ : nullptr; }
 
  private:
   friend class ArgMatches;
@@ -355,6 +366,7 @@ class ParseResult {
   detail::SmallVector<detail::Level, 4> levels_;
   detail::SmallVector<detail::HeldValue, 24> values_;
   std::vector<const Deprecation*> deprecated_;  // point into the tree
+  std::optional<ExternalSubcommand> external_;
 };
 
 }  // namespace cmdline
