@@ -34,11 +34,17 @@ endif()
 
 # text and platform are no public API; they are installed because the static
 # libraries that use them need them at link time.
-install(TARGETS ivrel_text ivrel_platform ivrel_cmdline ivrel_cli ivrel_checkrun
+# cmdline_config, the reader of configuration files, where toml++ was found to build it.
+set(ivrel_installed_libraries cmdline cli checkrun)
+if(TARGET ivrel_cmdline_config)
+  list(APPEND ivrel_installed_libraries cmdline_config)
+endif()
+list(TRANSFORM ivrel_installed_libraries PREPEND ivrel_ OUTPUT_VARIABLE ivrel_installed_targets)
+install(TARGETS ivrel_text ivrel_platform ${ivrel_installed_targets}
   EXPORT ivrelTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-foreach(library IN ITEMS cmdline cli checkrun)
+foreach(library IN LISTS ivrel_installed_libraries)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${library}/include/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endforeach()
@@ -82,6 +88,10 @@ endfunction()
 
 ivrel_pkgconfig(ivrel-cmdline "A declarative command-line parser" ""
   "-livrel_cmdline -livrel_platform -livrel_text")
+if(TARGET ivrel_cmdline_config)
+  ivrel_pkgconfig(ivrel-cmdline-config "Configuration files in TOML for ivrel-cmdline" "ivrel-cmdline"
+    "-livrel_cmdline_config")
+endif()
 ivrel_pkgconfig(ivrel-cli "The ivrel command grammar: typed records from a command line" "ivrel-cmdline"
   "-livrel_cli")
 ivrel_pkgconfig(ivrel-checkrun "A small test runner for constant lists of checks" ""

@@ -187,3 +187,8 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
         $<TARGET_FILE:doc_cmdline_fetch_wrapped> 60)
   endif()
 endif()
+
+# Configuration files, where the reader was built.
+if(TARGET ivrel_cmdline_config)
+  ivrel_gtest(config_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/config_file_test.cpp LIBRARIES ivrel::cmdline_config)
+endif()

@@ -11,6 +11,16 @@
 
 namespace cmdline {
 
+std::string_view source_name(ValueSource source) noexcept {
+  switch (source) {
+    case ValueSource::default_value: return "default";
+    case ValueSource::command_line: return "command line";
+    case ValueSource::environment: return "environment";
+    case ValueSource::config_file: return "config file";
+  }
+  return {};
+}
+
 std::string_view kind_name(ErrorKind kind) noexcept {
   switch (kind) {
     case ErrorKind::display_help: return "display_help";
@@ -27,6 +37,7 @@ std::string_view kind_name(ErrorKind kind) noexcept {
     case ErrorKind::invalid_utf8: return "invalid_utf8";
     case ErrorKind::program_check: return "program_check";
     case ErrorKind::response_file: return "response_file";
+    case ErrorKind::config_file: return "config_file";
   }
   return "unknown";
 }
@@ -176,6 +187,7 @@ std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reaso
       text::append_quoted(out, facts.value);
       out += " for ";
       append_arg_quoted(out, facts.argument);
+      if (facts.source == ValueSource::config_file) out += " from the config file";
       if (facts.source == ValueSource::environment && facts.argument != nullptr) {
         out += " from the environment variable ";
         text::append_quoted(out, facts.argument->env);
@@ -212,6 +224,13 @@ std::string word(ErrorKind kind, const ErrorFacts& facts, std::string_view reaso
     case ErrorKind::response_file:
       out = "response file ";
       text::append_quoted(out, facts.value);
+      out += ": ";
+      out += facts.reason;
+      break;
+    case ErrorKind::config_file:
+      // "config file 'pkg.toml', line 3, column 1: ...": the place is in the value, as its reader words it.
+      out = "config file ";
+      out += facts.value;
       out += ": ";
       out += facts.reason;
       break;
@@ -286,6 +305,10 @@ std::string_view closest(std::string_view word, const std::vector<std::string_vi
 }
 
 }  // namespace
+
+std::string_view internal::closest_word(std::string_view word, std::span<const std::string_view> candidates) {
+  return closest(word, std::vector<std::string_view>(candidates.begin(), candidates.end()));
+}
 
 std::string_view internal::closest_subcommand(const Command& command, std::string_view word) {
   std::vector<std::string_view> candidates;

@@ -51,6 +51,8 @@ ConversionFault MatchState::hold(const Arg& arg, std::string_view text, ValueSou
     any_given = true;
   } else if (source == ValueSource::environment) {
     given[slot] = Given::from_environment;
+  } else if (source == ValueSource::config_file) {
+    given[slot] = Given::from_config;
   }
   result.values_.push_back(value);
   return ConversionFault::none;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/config.h"
 #include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/help.h"
 #include "ivrel/cmdline/prefixes.h"
@@ -22,10 +23,25 @@ namespace cmdline {
 
 class Matcher {
  public:
-  Matcher(const Command& root, std::span<const std::string_view> args, const Environment& environment)
-      : args_(args), environment_(environment) {
+  Matcher(const Command& root, std::span<const std::string_view> args, const Environment& environment,
+          const ConfigValues* config = nullptr, bool lenient = false)
+      : args_(args), environment_(environment), config_(config), lenient_(lenient) {
     state_.result.program_ = program_name(args, root.name);
     enter(root);
+  }
+
+  // The first value typed for `option`, an option declared by a level of `result` (by its id, as handles are read).
+  static std::optional<std::string_view> typed_value(const ParseResult& result, const Arg& option) {
+    for (const detail::Level& level : result.levels_) {
+      const std::span<const Arg> declared = level.command->args;
+      for (std::size_t a = 0; a < declared.size(); ++a) {
+        if (declared[a].id != option.id || declared[a].is_positional()) continue;
+        for (const detail::HeldValue& value : result.values_) {
+          if (value.arg == level.first_arg + a && value.source == ValueSource::command_line) return value.text;
+        }
+      }
+    }
+    return std::nullopt;
   }
 
   Result<ParseResult> run() {
@@ -304,7 +320,9 @@ class Matcher {
   }
 
   bool settle(std::size_t level, Part part) {
-    auto failure = internal::Validator(state_, environment_).settle(level, part);
+    // Leniently, nothing is required yet, and nothing is given but what was typed.
+    if (lenient_) return true;
+    auto failure = internal::Validator(state_, environment_, config_).settle(level, part);
     return !failure || set_error(std::move(*failure));
   }
 
@@ -519,6 +537,8 @@ class Matcher {
 
   std::span<const std::string_view> args_;
   const Environment& environment_;
+  const ConfigValues* config_;  // null: no configuration
+  bool lenient_;          // for a look at what was typed before the configuration is read
   internal::MatchState state_;
   std::uint16_t next_position_ = 1;
   const Arg* trailing_ = nullptr;  // the trailing list once it has started
@@ -542,6 +562,22 @@ Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_v
 
 Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line) {
   return parse(tree, line.args(), line.environment());
+}
+
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args,
+                          const Environment& environment, const ConfigValues& config) {
+  return Matcher(tree.root(), args, environment, &config).run();
+}
+
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line, const ConfigValues& config) {
+  return parse(tree, line.args(), line.environment(), config);
+}
+
+std::optional<std::string_view> value_before_config(const CheckedTree& tree, std::span<const std::string_view> args,
+                                                    const Arg& option) {
+  const Environment none;
+  auto parsed = Matcher(tree.root(), args, none, nullptr, /*lenient=*/true).run();
+  return parsed ? Matcher::typed_value(parsed.value(), option) : std::nullopt;
 }
 
 std::string_view program_name(std::span<const std::string_view> args,

@@ -20,12 +20,14 @@ std::optional<ParseError> Validator::settle(std::size_t level, Part part) {
   const auto given = [&](std::size_t a) { return state_.given[first + a]; };
   for (std::size_t a = 0; a < cmd.args.size(); ++a) {
     const Arg& arg = cmd.args[a];
-    if (!in(arg, part) || given(a) != Given::not_given || arg.env.empty()) continue;
-    const std::optional<std::string_view> value = environment_.find(arg.env);
-    if (!value) continue;
-    const ConversionFault fault = text::is_valid_utf8(*value) ? state_.hold(arg, *value, ValueSource::environment)
-                                                              : ConversionFault::not_utf8;
-    if (fault != ConversionFault::none) return refused_value(arg, *value, fault, ValueSource::environment);
+    if (!in(arg, part) || given(a) != Given::not_given) continue;
+    if (const std::optional<std::string_view> value = arg.env.empty() ? std::nullopt : environment_.find(arg.env)) {
+      const ConversionFault fault = text::is_valid_utf8(*value) ? state_.hold(arg, *value, ValueSource::environment)
+                                                                : ConversionFault::not_utf8;
+      if (fault != ConversionFault::none) return refused_value(arg, *value, fault, ValueSource::environment);
+    } else if (config_ != nullptr) {
+      if (auto failure = from_config(arg)) return failure;
+    }
   }
   detail::SmallVector<const Arg*, 8> missing;
   for (std::size_t a = 0; a < cmd.args.size(); ++a) {
@@ -51,6 +53,18 @@ std::optional<ParseError> Validator::settle(std::size_t level, Part part) {
       if (const auto fault = state_.hold(arg, arg.default_value, ValueSource::default_value); fault != ConversionFault::none) {
         return refused_value(arg, arg.default_value, fault, ValueSource::default_value);
       }
+    }
+  }
+  return std::nullopt;
+}
+
+// What the configuration gives `arg`, which neither the command line nor the environment gave.
+std::optional<ParseError> Validator::from_config(const Arg& arg) {
+  const std::vector<std::string>* texts = config_->find(arg);
+  if (texts == nullptr) return std::nullopt;
+  for (const std::string& text : *texts) {
+    if (const ConversionFault fault = state_.hold(arg, text, ValueSource::config_file); fault != ConversionFault::none) {
+      return refused_value(arg, text, fault, ValueSource::config_file);
     }
   }
   return std::nullopt;

@@ -14,7 +14,7 @@
 namespace cmdline::internal {
 
 /// How an argument got its value so far.
-enum class Given : std::uint8_t { not_given, typed, from_environment };
+enum class Given : std::uint8_t { not_given, typed, from_environment, from_config };
 
 /// The result being built, and how each argument of the levels entered got its value.
 class MatchState {

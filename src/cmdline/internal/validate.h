@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "internal/match_state.h"
+#include "ivrel/cmdline/config.h"
 #include "ivrel/cmdline/environment.h"
 #include "ivrel/cmdline/error.h"
 
@@ -21,7 +22,8 @@ class Validator {
   /// Which of a level's arguments a settling concerns.
   enum class Part : std::uint8_t { all, locals, globals };
 
-  Validator(MatchState& state, const Environment& environment) noexcept : state_(state), environment_(environment) {}
+  Validator(MatchState& state, const Environment& environment, const ConfigValues* config) noexcept
+      : state_(state), environment_(environment), config_(config) {}
 
   /// Settles the arguments of level `level` that `part` names; the failure, not yet attached to a
   /// command, if any.
@@ -31,8 +33,11 @@ class Validator {
   std::optional<ParseError> check_relations(std::size_t level);
   std::optional<ParseError> check_group(std::size_t level, const ArgGroup& group);
 
+  std::optional<ParseError> from_config(const Arg& arg);
+
   MatchState& state_;
   const Environment& environment_;
+  const ConfigValues* config_;  // null: no configuration
 };
 
 }  // namespace cmdline::internal

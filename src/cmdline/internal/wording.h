@@ -88,6 +88,8 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// Whether `arg`, an option of `command` or a global one of `ancestors`, has deprecated names only, so that
 /// help, manual pages and completion leave it out.
 [[nodiscard]] bool deprecated_option(const Arg& arg, const Command& command, std::span<const Command* const> ancestors);
+/// The one of `candidates` that `word` is close enough to to be a typo of it; empty for none.
+[[nodiscard]] std::string_view closest_word(std::string_view word, std::span<const std::string_view> candidates);
 /// The shown subcommand of `command` whose name `word` is close enough to to be a typo of it; empty for none.
 [[nodiscard]] std::string_view closest_subcommand(const Command& command, std::string_view word);
 /// Whether help, manual pages and completion show `sub`, a subcommand of `parent`: neither hidden nor deprecated.

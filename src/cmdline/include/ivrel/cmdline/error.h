@@ -37,6 +37,7 @@ enum class ErrorKind : std::uint8_t {
   invalid_utf8,
   program_check,  ///< a program's own check of what was matched; the message is the program's
   response_file,  ///< a response file that cannot be read or split into words (response_files.h)
+  config_file,    ///< a configuration file that cannot be read, or holds what the tree does not take (config_file.h)
 };
 
 /// The stable name of a kind, e.g. "invalid_subcommand".
@@ -65,7 +66,10 @@ struct Presentation {
 using ConversionFault = detail::ConversionFault;
 
 /// Where a held value came from.
-enum class ValueSource : std::uint8_t { default_value, command_line, environment };
+enum class ValueSource : std::uint8_t { default_value, command_line, environment, config_file };
+
+/// Where a value came from, as a person reads it: "default", "command line", "environment", "config file".
+[[nodiscard]] std::string_view source_name(ValueSource source) noexcept;
 
 /// Where a failure was found.
 enum class ErrorOrigin : std::uint8_t {

@@ -23,6 +23,8 @@
 
 namespace cmdline {
 
+class ConfigValues;
+
 /// Matches `args` (item 0 the program) against `tree`, a checked tree (check.h): a constant
 /// `Command` is checked at compile time where it is passed. The result refers to the texts of
 /// `args` and to the tree, which must outlive it. No environment variable is read.
@@ -39,6 +41,16 @@ Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_v
 Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line);
 /// A temporary line would be gone before its result is read.
 Result<ParseResult> parse(const CheckedTree& tree, const CommandLine&& line) = delete;
+
+/// Matches `args`, taking the value of an option that is given neither in `args` nor by its variable from
+/// `config` (config.h), before any default; `environment` and `config` must outlive the result too.
+Result<ParseResult> parse(const CheckedTree& tree, std::span<const std::string_view> args,
+                          const Environment& environment, const ConfigValues& config);
+/// The same for the process's command line and its environment.
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line, const ConfigValues& config);
+/// A temporary line or configuration would be gone before its result is read.
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine&& line, const ConfigValues& config) = delete;
+Result<ParseResult> parse(const CheckedTree& tree, const CommandLine& line, const ConfigValues&& config) = delete;
 
 /// The name a program is shown under: the last path component of item 0,
 /// or `fallback` when item 0 is missing, empty or not valid UTF-8.

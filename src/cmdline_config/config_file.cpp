@@ -1,0 +1,208 @@
+// TOML read with toml++, compiled into this library alone (header-only, without exceptions), walked along the
+// command tree so that every key and value is checked as the command line's words would be.
+#define TOML_HEADER_ONLY 1
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include "ivrel/cmdline/config_file.h"
+
+#include <toml++/toml.h>
+
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "internal/wording.h"
+#include "ivrel/cmdline/builtins.h"
+#include "ivrel/cmdline/conversion.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/platform/filesystem.h"
+#include "ivrel/text/escape.h"
+#include "ivrel/text/utf8.h"
+
+namespace cmdline {
+namespace {
+
+// "config file 'pkg.toml', line 3, column 1: why".
+ParseError refused(std::string_view file, const toml::source_position& at, std::string_view why) {
+  std::string place;
+  text::append_quoted(place, file);
+  if (at.line != 0) place += ", line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
+  return ParseError(ErrorKind::config_file, ErrorFacts{.value = place, .reason = why});
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view file) : file_(file) {}
+
+  // The table for `command`, whose path down from the root is `path` ("[remote.add]" as "remote.add").
+  std::optional<ParseError> table(const toml::table& table, const Command& command, const std::string& path) {
+    for (auto&& [key, node] : table) {
+      const std::string_view name = key.str();
+      if (const Arg* option = option_named(command, name)) {
+        if (auto failure = value(*option, node)) return failure;
+        continue;
+      }
+      if (const Command* sub = subcommand_named(command, name)) {
+        const toml::table* inner = node.as_table();
+        if (inner == nullptr) return refused(file_, node.source().begin, quoted(name) + " is a subcommand: its options go in its table [" + join(path, name) + "]");
+        if (auto failure = this->table(*inner, *sub, join(path, name))) return failure;
+        continue;
+      }
+      return refused(file_, key.source().begin, unknown(command, name, path));
+    }
+    return std::nullopt;
+  }
+
+  ConfigValues values;
+
+ private:
+  static const Arg* option_named(const Command& command, std::string_view name) {
+    for (const Arg& arg : command.args) {
+      if (!arg.is_positional() && !arg.long_name.empty() && arg.long_name == name) return &arg;
+    }
+    return nullptr;
+  }
+  static const Command* subcommand_named(const Command& command, std::string_view name) {
+    for (const Command& sub : command.subcommands) {
+      if (sub.name == name) return &sub;
+    }
+    return nullptr;
+  }
+  static std::string quoted(std::string_view text) {
+    std::string out;
+    text::append_quoted(out, text);
+    return out;
+  }
+  static std::string join(const std::string& path, std::string_view name) {
+    return path.empty() ? std::string(name) : path + '.' + std::string(name);
+  }
+
+  // "unknown key 'verbos' in [install]; a similar key exists: 'verbose'".
+  static std::string unknown(const Command& command, std::string_view name, const std::string& path) {
+    std::string out = "unknown key " + quoted(name);
+    if (!path.empty()) out += " in [" + path + "]";
+    std::vector<std::string_view> known;
+    for (const Arg& arg : command.args) {
+      if (!arg.is_positional() && !arg.long_name.empty()) known.push_back(arg.long_name);
+    }
+    for (const Command& sub : command.subcommands) known.push_back(sub.name);
+    const std::string_view similar = internal::closest_word(name, known);
+    if (!similar.empty()) out += "; a similar key exists: " + quoted(similar);
+    return out;
+  }
+
+  std::optional<ParseError> value(const Arg& option, const toml::node& node) {
+    std::vector<std::string> texts;
+    if (const toml::array* list = node.as_array()) {
+      if (option.action != Action::append) {
+        return refused(file_, node.source().begin, quoted(internal::long_option(option.long_name)) + " takes one value, not a list");
+      }
+      for (const toml::node& element : *list) {
+        if (auto failure = scalar(option, element, texts)) return failure;
+      }
+    } else if (auto failure = scalar(option, node, texts)) {
+      return failure;
+    }
+    values.set(option, std::move(texts));
+    return std::nullopt;
+  }
+
+  // One value, as the text the command line would give it; refused as the command line would refuse it.
+  std::optional<ParseError> scalar(const Arg& option, const toml::node& node, std::vector<std::string>& texts) {
+    const std::string spelled = internal::long_option(option.long_name);
+    std::string text;
+    const ValueType type = option.value_type();
+    const bool number = type == ValueType::u64 || type == ValueType::u32 || type == ValueType::i64 ||
+                        type == ValueType::i32 || type == ValueType::f64;
+    if (const auto* flag = node.as_boolean(); flag != nullptr && type == ValueType::boolean) {
+      text = flag->get() ? "true" : "false";
+    } else if (const auto* integer = node.as_integer(); integer != nullptr && number) {
+      text = std::to_string(integer->get());
+    } else if (const auto* decimal = node.as_floating_point(); decimal != nullptr && type == ValueType::f64) {
+      char buffer[64];
+      const auto written = std::to_chars(buffer, buffer + sizeof buffer, decimal->get());
+      text.assign(buffer, written.ptr);
+    } else if (const auto* string = node.as_string();
+               string != nullptr && type != ValueType::boolean && !number && option.takes_value()) {
+      text = string->get();
+    } else {
+      const std::string_view wanted = option.is_flag()   ? "true or false"
+                                      : option.is_count() ? "an integer"
+                                      : type == ValueType::f64 ? "a number"
+                                      : number               ? "an integer"
+                                                             : "a string";
+      return refused(file_, node.source().begin, quoted(spelled) + " takes " + std::string(wanted));
+    }
+    if (option.takes_value()) {
+      detail::Converted converted;
+      if (const auto fault = detail::convert(option, text, converted); fault != ConversionFault::none) {
+        return refused(file_, node.source().begin,
+                       ParseError(ErrorKind::invalid_value, {.argument = &option, .value = text, .fault = fault}).message());
+      }
+    }
+    texts.push_back(std::move(text));
+    return std::nullopt;
+  }
+
+  std::string_view file_;
+};
+
+}  // namespace
+
+Result<ConfigValues> read_config(const CheckedTree& tree, std::string_view text, std::string_view file) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (!text::is_valid_utf8(text)) return refused(file, {}, "it is not valid UTF-8");
+  const toml::parse_result parsed = toml::parse(text, file);
+  if (!parsed) {
+    const toml::parse_error& error = parsed.error();
+    return refused(file, error.source().begin, std::string(error.description()));
+  }
+  Reader reader(file);
+  if (auto failure = reader.table(parsed.table(), tree.root(), {})) return std::move(*failure);
+  return std::move(reader.values);
+}
+
+Result<ConfigValues> load_config(const CheckedTree& tree, std::string_view path, bool required) {
+  std::error_code missing;
+  const auto where = platform::path_from_utf8(path);
+  if (!required && !std::filesystem::exists(where, missing) && !missing) return ConfigValues{};
+  errno = 0;
+  std::ifstream in(where, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad() || !in.is_open()) {
+    const int error = errno != 0 ? errno : EIO;
+    return refused(path, {}, "it cannot be read: " + std::error_code(error, std::generic_category()).message());
+  }
+  return read_config(tree, text, path);
+}
+
+std::optional<std::string> config_path(std::string_view name, const Environment& environment) {
+#ifdef _WIN32
+  if (const auto app_data = environment.find("APPDATA"); app_data && !app_data->empty()) {
+    return std::string(*app_data) + '\\' + std::string(name) + "\\config.toml";
+  }
+#else
+  // The XDG base directories: a relative XDG_CONFIG_HOME is to be ignored.
+  if (const auto home = environment.find("XDG_CONFIG_HOME"); home && home->starts_with('/')) {
+    return std::string(*home) + '/' + std::string(name) + "/config.toml";
+  }
+  if (const auto home = environment.find("HOME"); home && !home->empty()) {
+    return std::string(*home) + "/.config/" + std::string(name) + "/config.toml";
+  }
+#endif
+  return std::nullopt;
+}
+
+Result<ConfigValues> load_config(const CheckedTree& tree, const CommandLine& line, const Arg& option,
+                                 std::string_view name) {
+  if (const auto given = value_before_config(tree, line.args(), option)) return load_config(tree, *given, true);
+  if (const auto usual = config_path(name, line.environment())) return load_config(tree, *usual, false);
+  return ConfigValues{};
+}
+
+}  // namespace cmdline
