@@ -36,7 +36,8 @@ constexpr Command kRemoteSubs[] = {{.name = "add", .args = kAddArgs}};
 constexpr Command kSubs[] = {{.name = "install", .args = kInstallArgs}, {.name = "remote", .subcommands = kRemoteSubs}};
 constexpr Command kPkg{.name = "pkg", .args = kRootArgs, .subcommands = kSubs};
 
-constexpr string_view kFile = R"(# what pkg takes when nothing else says
+constexpr string_view kFile = R"(# what pkg takes when nothing else says — past ASCII in a comment
+
 verbose = 2
 color = false
 
@@ -80,6 +81,11 @@ TEST(ConfigFile, UnderTheCommandLineAndTheEnvironment) {
             "verbose=2 color=off jobs=4 (environment) dest=/opt (config file) tags=stable,lts");
   EXPECT_EQ(installed({"install", "--destination", "/srv", "x"}, {}, "[install]\n"),
             "verbose=0 color=off jobs=1 (default) dest=/srv (command line) tags=");
+  // Past ASCII in strings and comments, quotes escaped, a quoted key and a string over lines.
+  EXPECT_EQ(installed({"install", "x"}, {},
+                      "# caf\xC3\xA9\n[install]\n\"destination\" = 'caf\xC3\xA9'\n"
+                      "tag = [\"na\\\"\xC3\xAF\", '''x\xC3\xA9\ny''', \"\"\"\xC3\xA9\"\"\"]  # \xC3\xA9\n"),
+            "verbose=0 color=off jobs=1 (default) dest=caf\xC3\xA9 (config file) tags=na\"\xC3\xAF,x\xC3\xA9\ny,\xC3\xA9");
   // A required option the file gives is given.
   EXPECT_TRUE(installed({"install", "x"}, {}, "").starts_with("error: the following required argument"));
 }
@@ -107,6 +113,10 @@ TEST(ConfigFile, RefusedNamingFileLineAndColumn) {
       {"a flag given a string", "color = 'yes'", "config file 'pkg.toml', line 1, column 9: '--color' takes true or false"},
       {"out of range, as on the command line", "[install]\njobs = 100",
        "config file 'pkg.toml', line 2, column 8: invalid value '100' for '--jobs <N>': 100 is not in 1..=64"},
+      {"a count below zero", "verbose = -3",
+       "config file 'pkg.toml', line 1, column 11: invalid value '-3' for '--verbose': "},
+      {"a character past ASCII outside a string, which TOML takes nowhere there", "verbose = 1\ncolor = tru\xC3\xA9",
+       "config file 'pkg.toml', line 2, column 12: a character past ASCII outside a string or a comment"},
       {"a list for one value", "[install]\njobs = [1, 2]",
        "config file 'pkg.toml', line 2, column 8: '--jobs' takes one value, not a list"},
       {"no TOML", "verbose = = 2", "config file 'pkg.toml', line 1, column 11: "},

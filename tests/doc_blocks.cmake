@@ -10,7 +10,9 @@
 #   source, built as target doc_GUIDE_NAME; a failure position in its output
 #   names the source as NAME.cpp;
 # - `<!-- program: NAME fails: KIND -->` marks a program that must not build,
-#   its definition check naming KIND (see compile_check.cmake);
+#   its definition check naming KIND (see compile_check.cmake); `links: TARGET`
+#   at the end links an optional library too, without which the program and its
+#   runs are left out;
 # - a ```console block runs the program of the latest ```cpp block, or NAME's
 #   after `<!-- program: NAME -->`: each
 #   `$ [VAR=value ...] PROGRAM WORDS...` line is one CTest test, the lines up to
@@ -157,7 +159,7 @@ function(doc_guide doc_id doc_library)
         COMMAND ${CMAKE_COMMAND} -DFILE=${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1} -DEXCERPT=${doc_excerpt}
           "-DWHERE=${doc_guide}:${doc_where}" -P ${doc_dir}/doc_excerpt.cmake)
     elseif(doc_info STREQUAL "cpp")
-      if(NOT doc_before MATCHES "<!-- program: ([a-z0-9_]+)( fails: ([a-z_]+))? -->$")
+      if(NOT doc_before MATCHES "<!-- program: ([a-z0-9_]+)( fails: ([a-z_]+))?( links: ([a-z_:]+))? -->$")
         message(FATAL_ERROR "${doc_guide}:${doc_where}: a cpp block without '<!-- program: NAME -->' right before it")
       endif()
       set(doc_name ${CMAKE_MATCH_1})
@@ -165,6 +167,13 @@ function(doc_guide doc_id doc_library)
         list(APPEND doc_programs ${doc_name})
         set(doc_source_${doc_name} "")
         set(doc_fails_${doc_name} "${CMAKE_MATCH_3}")
+        set(doc_links_${doc_name} "${CMAKE_MATCH_5}")
+        # A library that this build does not have (an optional one) leaves the program and its runs out.
+        set(doc_skip_${doc_name} FALSE)
+        if(CMAKE_MATCH_5 AND NOT TARGET ${CMAKE_MATCH_5})
+          message(STATUS "${doc_guide}: program ${doc_name} left out, for want of ${CMAKE_MATCH_5}")
+          set(doc_skip_${doc_name} TRUE)
+        endif()
       endif()
       string(APPEND doc_source_${doc_name} "${doc_body}")
       set(doc_current ${doc_name})
@@ -181,13 +190,18 @@ function(doc_guide doc_id doc_library)
       if(NOT doc_current)
         message(FATAL_ERROR "${doc_guide}:${doc_where}: a console block with no program before it")
       endif()
-      doc_console_cases(${doc_current} "${doc_body}" ${doc_where})
+      if(NOT doc_skip_${doc_current})
+        doc_console_cases(${doc_current} "${doc_body}" ${doc_where})
+      endif()
     else()
       message(FATAL_ERROR "${doc_guide}:${doc_where}: a '${doc_info}' block: the guide's blocks are cpp, console or cmake")
     endif()
   endwhile()
 
   foreach(doc_name IN LISTS doc_programs)
+    if(doc_skip_${doc_name})
+      continue()
+    endif()
     # Written only when changed, so that a configure does not rebuild every program.
     set(doc_file ${doc_work}/src/${doc_name}.cpp)
     file(WRITE ${doc_file}.new "${doc_source_${doc_name}}")
@@ -209,7 +223,7 @@ function(doc_guide doc_id doc_library)
       set_target_properties(doc_${doc_id}_${doc_name} PROPERTIES OUTPUT_NAME ${doc_shown_as}
         RUNTIME_OUTPUT_DIRECTORY ${doc_work}/bin/${doc_name})
     endif()
-    target_link_libraries(doc_${doc_id}_${doc_name} PRIVATE ${doc_library})
+    target_link_libraries(doc_${doc_id}_${doc_name} PRIVATE ${doc_library} ${doc_links_${doc_name}})
     target_compile_options(doc_${doc_id}_${doc_name} PRIVATE "-ffile-prefix-map=${doc_work}/src/=")
     project_warnings(doc_${doc_id}_${doc_name})
   endforeach()

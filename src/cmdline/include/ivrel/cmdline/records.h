@@ -417,5 +417,15 @@ template <class Root>
 }
 template <class Root>
 Result<Root> parse_record(std::span<const std::string_view> args, const Environment&& environment) = delete;
+/// The command line read into `Root`, an option given neither on it nor by its variable taking its value from
+/// `config` (config.h, config_file.h), which must outlive the record's views as `line` must.
+template <class Root>
+[[nodiscard]] Result<Root> parse_record(const CommandLine& line, const ConfigValues& config) {
+  auto parsed = parse(checked<tree_of<Root>>, line, config);
+  if (!parsed) return std::move(parsed).error();
+  return read_record<Root>(parsed->root());
+}
+template <class Root>
+Result<Root> parse_record(const CommandLine& line, const ConfigValues&& config) = delete;
 
 }  // namespace cmdline
