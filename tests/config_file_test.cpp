@@ -117,6 +117,8 @@ TEST(ConfigFile, RefusedNamingFileLineAndColumn) {
        "config file 'pkg.toml', line 1, column 11: invalid value '-3' for '--verbose': "},
       {"a character past ASCII outside a string, which TOML takes nowhere there", "verbose = 1\ncolor = tru\xC3\xA9",
        "config file 'pkg.toml', line 2, column 12: a character past ASCII outside a string or a comment"},
+      {"one first after a backslash that ends a line", "[install]\ndestination = \"\"\"/opt\\  \n  \xC3\xA9\"\"\"",
+       "config file 'pkg.toml', line 3, column 3: a character past ASCII outside a string or a comment, or first after"},
       {"a list for one value", "[install]\njobs = [1, 2]",
        "config file 'pkg.toml', line 2, column 8: '--jobs' takes one value, not a list"},
       {"no TOML", "verbose = = 2", "config file 'pkg.toml', line 1, column 11: "},

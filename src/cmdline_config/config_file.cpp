@@ -34,56 +34,69 @@ ParseError refused(std::string_view file, const toml::source_position& at, std::
   return ParseError(ErrorKind::config_file, ErrorFacts{.value = place, .reason = why});
 }
 
-// The place of the first character past ASCII outside a string or a comment, where TOML allows none. toml++
-// 3.3 asks whether such a character is whitespace through a function that reaches __builtin_unreachable for
-// many of them (U+00A1..U+0499 among them), so they are refused before it reads the text. A quote opens a
-// string only where TOML's can open one (a key's part, or a value), so that text toml++ reads as no string
-// is never taken for one here; what is left of a broken file may be refused a little early, never late.
+// The place of the first character past ASCII outside a string or a comment, where TOML allows none, or first
+// after a backslash that ends a line of a multi-line string. toml++ 3.3 asks whether such a character is
+// whitespace through a function that reaches __builtin_unreachable for many of them (U+00A1..U+0499 among
+// them), so they are refused before it reads the text. A quote opens a string only where TOML's can open one
+// (a key's part, or a value), so that text toml++ reads as no string is never taken for one here; what is
+// left of a broken file may be refused a little early, never late.
 std::optional<toml::source_position> stray_character(std::string_view text) {
   toml::source_position at{1, 1};
   enum class In { code, comment, basic, literal, multiline_basic, multiline_literal } in = In::code;
-  char before = '\n';         // the last character of code, blanks aside
-  bool value = false;         // whether a value comes next (after '='), not a key
-  std::string nesting;        // '[' an array, '{' an inline table, 'h' a table's header
+  bool at_start = true;   // whether a key's part or a value may start here
+  bool value = false;     // whether a value comes next (after '='), not a key
+  std::string nesting;    // '[' an array, '{' an inline table, 'h' a table's header
+  bool trimming = false;  // in a multi-line string, after a backslash that ends a line
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const std::string_view rest = text.substr(i);
     const std::size_t first = i;
     switch (in) {
-      case In::code: {
-        const bool opens = value ? (before == '=' || before == '[' || before == ',')
-                                 : (before == '\n' || before == '{' || before == ',' || before == '.' || before == '[');
+      case In::code:
         if (c == '#') {
           in = In::comment;
-        } else if ((c == '"' || c == '\'') && opens) {
+        } else if ((c == '"' || c == '\'') && at_start) {
           const bool three = rest.starts_with(c == '"' ? R"(""")" : "'''");
           in = c == '"' ? (three ? In::multiline_basic : In::basic) : (three ? In::multiline_literal : In::literal);
           if (three) i += 2;
         } else if ((static_cast<unsigned char>(c) & 0x80) != 0) {
           return at;
         } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-          if (c == '=') value = true;
-          if (c == '{') nesting += '{', value = false;
-          if (c == '[') nesting += value ? '[' : 'h';
-          if (c == ',') value = nesting.empty() || nesting.back() != '{';
+          const bool starts = at_start;
+          at_start = false;
+          if (c == '=') value = true, at_start = true;
+          if (c == '.' && !value) at_start = true;  // a dotted key's next part
+          if ((c == '[' || c == '{') && (starts || !value)) {
+            // An array or an inline table where a value starts; a table's header where a key would.
+            nesting += c == '{' ? '{' : value ? '[' : 'h';
+            value = c == '[' && value;
+            at_start = true;
+          }
+          if (c == ',' && !nesting.empty()) value = nesting.back() != '{', at_start = true;
           if ((c == ']' || c == '}') && !nesting.empty()) {
             const bool header = nesting.back() == 'h';
             nesting.pop_back();
             value = !header;  // what follows an array or an inline table ends a value; a header, nothing
           }
-          before = c;
         }
         break;
-      }
       case In::comment: break;
       case In::basic:
       case In::multiline_basic:
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+        if (trimming && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+          // After a backslash that ends a line, toml++ asks of each character whether it is whitespace.
+          if ((static_cast<unsigned char>(c) & 0x80) != 0) return at;
+          trimming = false;
+        }
+        if (const std::size_t after = rest.find_first_not_of(" \t\r", 1);
+            c == '\\' && in == In::multiline_basic && after != std::string_view::npos && rest[after] == '\n') {
+          trimming = true;  // a backslash that ends the line: what follows is trimmed up to the next character
+        } else if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
           ++i;  // an escaped character, which ends nothing
         } else if (in == In::basic ? c == '"' : rest.starts_with(R"(""")")) {
           if (in == In::multiline_basic) i += 2;
           in = In::code;
-          before = '"';
+          at_start = false;
         }
         break;
       case In::literal:
@@ -91,19 +104,18 @@ std::optional<toml::source_position> stray_character(std::string_view text) {
         if (in == In::literal ? c == '\'' : rest.starts_with("'''")) {
           if (in == In::multiline_literal) i += 2;
           in = In::code;
-          before = '\'';
+          at_start = false;
         }
         break;
     }
     for (std::size_t j = first; j <= i; ++j) {
       if (text[j] == '\n') {
         ++at.line, at.column = 1;
-        // A comment and a one-line string end with their line; so does a key's or a value's line, but in an
-        // array, whose values go on over lines.
+        // A comment and a one-line string end with their line; so do a key's and a value's, but in an array,
+        // whose values go on over lines.
         if (in == In::comment || in == In::basic || in == In::literal) in = In::code;
         const bool in_array = !nesting.empty() && nesting.back() == '[';
-        if (in == In::code && !in_array) before = '\n', value = false, nesting.clear();
-        if (in == In::code && in_array) before = ',';
+        if (in == In::code && !in_array) at_start = true, value = false, nesting.clear();
       } else if ((static_cast<unsigned char>(text[j]) & 0xC0) != 0x80) {
         ++at.column;  // a character's first byte
       }
@@ -234,7 +246,9 @@ Result<ConfigValues> read_config(const CheckedTree& tree, std::string_view text,
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   if (!text::is_valid_utf8(text)) return refused(file, {}, "it is not valid UTF-8");
   if (const auto at = stray_character(text)) {
-    return refused(file, *at, "a character past ASCII outside a string or a comment, where TOML takes none");
+    return refused(file, *at,
+                   "a character past ASCII outside a string or a comment, or first after a backslash that ends a "
+                   "line, where this reader takes none");
   }
   const toml::parse_result parsed = toml::parse(text, file);
   if (!parsed) {
