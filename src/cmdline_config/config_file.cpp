@@ -35,7 +35,8 @@ ParseError refused(std::string_view file, const toml::source_position& at, std::
 }
 
 // The place of the first character past ASCII outside a string or a comment, where TOML allows none, or first
-// after a backslash that ends a line of a multi-line string. toml++ 3.3 asks whether such a character is
+// after a backslash that ends a line of a multi-line string; of an escape TOML does not know; of a control
+// character, which TOML takes nowhere. toml++ 3.3 asks whether such a character is
 // whitespace through a function that reaches __builtin_unreachable for many of them (U+00A1..U+0499 among
 // them), so they are refused before it reads the text. A quote opens a string only where TOML's can open one
 // (a key's part, or a value), so that text toml++ reads as no string is never taken for one here; what is
@@ -51,6 +52,8 @@ std::optional<toml::source_position> stray_character(std::string_view text) {
     const char c = text[i];
     const std::string_view rest = text.substr(i);
     const std::size_t first = i;
+    // TOML takes no control character but a tab and a line's end, in a string or a comment either.
+    if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == '\x7f') return at;
     switch (in) {
       case In::code:
         if (c == '#') {
@@ -64,7 +67,7 @@ std::optional<toml::source_position> stray_character(std::string_view text) {
         } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
           const bool starts = at_start;
           at_start = false;
-          if (c == '=') value = true, at_start = true;
+          if (c == '=' && !value) value = true, at_start = true;  // a second one is part of a broken value
           if (c == '.' && !value) at_start = true;  // a dotted key's next part
           if ((c == '[' || c == '{') && (starts || !value)) {
             // An array or an inline table where a value starts; a table's header where a key would.
@@ -92,7 +95,10 @@ std::optional<toml::source_position> stray_character(std::string_view text) {
             c == '\\' && in == In::multiline_basic && after != std::string_view::npos && rest[after] == '\n') {
           trimming = true;  // a backslash that ends the line: what follows is trimmed up to the next character
         } else if (c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
-          ++i;  // an escaped character, which ends nothing
+          // An escaped character, which ends nothing. One TOML does not know is refused here: past such a
+          // mistake toml++ may ask of any character whether it is whitespace.
+          if (std::string_view("btnfr\"\\uU").find(text[i + 1]) == std::string_view::npos) return at;
+          ++i;
         } else if (in == In::basic ? c == '"' : rest.starts_with(R"(""")")) {
           if (in == In::multiline_basic) i += 2;
           in = In::code;
@@ -248,7 +254,7 @@ Result<ConfigValues> read_config(const CheckedTree& tree, std::string_view text,
   if (const auto at = stray_character(text)) {
     return refused(file, *at,
                    "a character past ASCII outside a string or a comment, or first after a backslash that ends a "
-                   "line, where this reader takes none");
+                   "line, or an escape or control character TOML does not take, where this reader takes none");
   }
   const toml::parse_result parsed = toml::parse(text, file);
   if (!parsed) {
