@@ -119,7 +119,8 @@ constexpr cmdline::Deprecation deprecated[] = {
     {.name = "--loud", .replacement = "--verbose"},
 #endif
 };
-constexpr Command root{.name = "tool", .args = root_args, .subcommands = commands, .deprecated = deprecated};
+constexpr cmdline::Deprecations deprecations{deprecated};
+constexpr Command root{.name = "tool", .args = root_args, .subcommands = commands, .deprecated = &deprecations};
 
 static_assert(cmdline::is_well_formed(root));
 

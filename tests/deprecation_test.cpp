@@ -52,7 +52,8 @@ constexpr Deprecation kDeprecated[] = {
     {.name = "purge", .replacement = "remove --all", .removed = true},
     {.name = "wipe", .removed = true},
 };
-constexpr Command kPkg{.name = "pkg", .args = kRootArgs, .subcommands = kSubs, .deprecated = kDeprecated};
+constexpr cmdline::Deprecations kDeprecations{kDeprecated};
+constexpr Command kPkg{.name = "pkg", .args = kRootArgs, .subcommands = kSubs, .deprecated = &kDeprecations};
 static_assert(cmdline::is_well_formed(kPkg));
 
 struct Case {
@@ -156,7 +157,8 @@ TEST(Deprecation, ListsTheTreeCannotHonourAreRefused) {
       {.name = "--color", .replacement = "x", .removed = true},  // removed, yet taken
   };
   constexpr Arg kArgs[] = {kColor};
-  const Command tool{.name = "tool", .args = kArgs, .deprecated = kBroken};
+  const cmdline::Deprecations broken_list{kBroken};
+  const Command tool{.name = "tool", .args = kArgs, .deprecated = &broken_list};
   std::vector<std::string> described;
   for (const cmdline::DefinitionProblem& problem : cmdline::check(tool)) described.push_back(cmdline::describe(problem));
   EXPECT_EQ(described, (std::vector<std::string>{

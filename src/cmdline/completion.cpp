@@ -154,7 +154,7 @@ std::size_t flatten(const Command& command, std::vector<const Command*>& ancesto
     if (internal::shown_subcommand(command, sub)) nodes[id].shown.emplace_back(sub.name, sub.about);
   }
   // A deprecated name that stands for another completes as that one, typed in full; none is offered.
-  for (const Deprecation& entry : command.deprecated) {
+  for (const Deprecation& entry : command.deprecated != nullptr ? command.deprecated->names : std::span<const Deprecation>()) {
     if (entry.removed) continue;
     std::vector<OptionEntry>& options = nodes[id].options;
     const auto option = std::find_if(options.begin(), options.end(),

@@ -1,9 +1,12 @@
 #include "ivrel/cmdline/external.h"
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "internal/wording.h"
+#include "ivrel/cmdline/builtins.h"
 #include "ivrel/platform/hand_over.h"
 #include "ivrel/text/escape.h"
 
@@ -12,12 +15,31 @@ namespace {
 
 std::string_view search_path(const Environment& environment) { return environment.find("PATH").value_or(""); }
 
-std::optional<std::string> find(std::string_view name, const Environment& environment) {
-  return platform::find_program(name, search_path(environment));
+// "pkg-remote-": what the names of the plugins of the last command of `path` start with.
+std::string prefix(std::span<const Command* const> path) {
+  std::string out;
+  for (const Command* command : path) {
+    out += command->name;
+    out += '-';
+  }
+  return out;
 }
 
-std::vector<std::string> list(std::string_view prefix, const Environment& environment) {
-  return platform::programs_starting(prefix, search_path(environment));
+std::optional<std::string> find(std::span<const Command* const> path, std::string_view word,
+                                const Environment& environment) {
+  if (!internal::closest_subcommand(*path.back(), word).empty()) return std::nullopt;
+  return platform::find_program(prefix(path) + std::string(word), search_path(environment));
+}
+
+std::vector<std::string> list(std::span<const Command* const> path, const Environment& environment) {
+  std::vector<std::string> found = platform::programs_starting(prefix(path), search_path(environment));
+  std::erase_if(found, [&path](const std::string& name) {
+    for (const Command& sub : subcommands(*path.back())) {
+      if (sub.name == name || std::find(sub.aliases.begin(), sub.aliases.end(), name) != sub.aliases.end()) return true;
+    }
+    return false;
+  });
+  return found;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/help.h"
 #include "ivrel/cmdline/prefixes.h"
+#include "internal/deprecations.h"
 #include "internal/match_state.h"
 #include "internal/validate.h"
 #include "internal/wording.h"
@@ -66,7 +67,7 @@ class Matcher {
 
   void enter(const Command& command) {
     if (command.infer_prefixes != nullptr) inference_ = command.infer_prefixes;
-    deprecations_ = deprecations_ || !command.deprecated.empty();
+    if (command.deprecated != nullptr) deprecations_ = command.deprecated->handling;
     const auto first_arg = static_cast<std::uint16_t>(state_.given.size());
     levels().push_back({.command = &command,
                         .first_value = static_cast<std::uint32_t>(values().size()),
@@ -106,7 +107,7 @@ class Matcher {
     }
     if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
       const Command* sub = find_subcommand(command(), word);
-      if (!command().deprecated.empty() && !deprecated_subcommand(word, sub)) return false;
+      if (command().deprecated != nullptr && !deprecated_subcommand(word, sub)) return false;
       if (!sub && inference_ != nullptr && !inferred_subcommand(command(), word, sub)) return false;
       if (sub) {
         if (sub == &help_command) return help_subcommand(i + 1);
@@ -133,7 +134,9 @@ class Matcher {
       return find_argument([long_name](const Arg& candidate) { return candidate.long_name == long_name; });
     };
     const Arg* arg = name.empty() ? nullptr : named(name);
-    if (deprecations_ && !name.empty() && !deprecated_option(word.substr(0, 2 + name.size()), arg)) return false;
+    if (deprecations_ != nullptr && !name.empty() && !deprecated_option(word.substr(0, 2 + name.size()), arg)) {
+      return false;
+    }
     if (!arg && name.starts_with("no-")) {
       if (const Arg* negated = named(name.substr(3)); negated != nullptr && negated->negatable) {
         if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = negated, .value = *inline_value});
@@ -163,7 +166,7 @@ class Matcher {
       const Arg* arg = find_argument([c](const Arg& candidate) {
         return candidate.short_name != '\0' && candidate.short_name == c;
       });
-      if (deprecations_ && !deprecated_option(std::string{'-', c}, arg)) return false;
+      if (deprecations_ != nullptr && !deprecated_option(std::string{'-', c}, arg)) return false;
       if (!arg) {
         std::size_t len = 1;  // show a whole character, not a piece of one
         while (pos + len < word.size() && (static_cast<unsigned char>(word[pos + len]) & 0xC0) == 0x80) {
@@ -366,7 +369,11 @@ class Matcher {
     }
     Environment variables(std::move(values));
     std::vector<std::string> found;
-    if (target.external_subcommands != nullptr) found = found_plugins(target, above);
+    if (target.external_subcommands != nullptr) {
+      std::vector<const Command*> path = above;
+      path.push_back(&target);
+      found = target.external_subcommands->list(path, environment_);
+    }
     std::string text = render_help(target, shown, plain_styles,
                                    {.ancestors = above, .environment = &variables, .plugins = found});
     error_ = ParseError(kind, std::move(text))
@@ -416,48 +423,23 @@ class Matcher {
   // one the command does not take stands for its replacement, into `found`. False, the error set, for a
   // removed one.
   [[gnu::cold]] bool deprecated_option(std::string_view word, const Arg*& found) {
-    // A name taken is listed by the command that declares it (a built-in one by the current command); a name
-    // none takes, by the nearest command that lists it.
-    const Deprecation* deprecation = nullptr;
-    for (std::size_t l = levels().size(); l-- > 0 && deprecation == nullptr;) {
-      const std::span<const Arg> declared = levels()[l].command->args;
-      const bool declares = found != nullptr && std::less_equal<const Arg*>()(declared.data(), found) &&
-                            std::less<const Arg*>()(found, declared.data() + declared.size());
-      if (found != nullptr && !declares && l + 1 != levels().size()) continue;
-      for (const Deprecation& entry : levels()[l].command->deprecated) {
-        if (entry.name == word) deprecation = &entry;
-      }
-      if (declares) break;
+    std::vector<const Command*> path = ancestors();
+    path.push_back(&command());
+    const Deprecation* entry = deprecations_->option(path, word, found);
+    if (entry != nullptr && entry->removed && found == nullptr) {
+      return fail_with(ErrorKind::unknown_argument, {.value = word, .removed = true, .replacement = entry->replacement});
     }
-    if (deprecation == nullptr) return true;
-    if (deprecation->removed && found == nullptr) {
-      return fail_with(ErrorKind::unknown_argument,
-                       {.value = word, .removed = true, .replacement = deprecation->replacement});
-    }
-    if (found == nullptr) {
-      const std::string_view replacement = deprecation->replacement;
-      found = find_argument([replacement](const Arg& candidate) {
-        return replacement.starts_with("--") ? candidate.long_name == replacement.substr(2)
-                                             : replacement.size() == 2 && candidate.short_name != '\0' &&
-                                                   candidate.short_name == replacement[1];
-      });
-      if (found == nullptr) return true;
-    }
-    note(*deprecation);
+    if (entry != nullptr && found != nullptr) note(*entry);
     return true;
   }
 
   // The same for a subcommand's name or alias: what the command lists for `word`.
   [[gnu::cold]] bool deprecated_subcommand(std::string_view word, const Command*& found) {
-    for (const Deprecation& entry : command().deprecated) {
-      if (entry.name != word) continue;
-      if (entry.removed && found == nullptr) {
-        return fail_with(ErrorKind::invalid_subcommand, {.value = word, .removed = true, .replacement = entry.replacement});
-      }
-      if (found == nullptr) found = find_subcommand(command(), entry.replacement);
-      if (found != nullptr) note(entry);
-      return true;
+    const Deprecation* entry = command().deprecated->handling->subcommand(command(), word, found);
+    if (entry != nullptr && entry->removed && found == nullptr) {
+      return fail_with(ErrorKind::invalid_subcommand, {.value = word, .removed = true, .replacement = entry->replacement});
     }
+    if (entry != nullptr && found != nullptr) note(*entry);
     return true;
   }
 
@@ -465,12 +447,9 @@ class Matcher {
   // subcommand where none is, or where it is close to a subcommand's name, whose tip then wins.
   [[gnu::cold]] bool external_subcommand(std::size_t i) {
     const std::string_view word = args_[i];
-    std::optional<std::string> program;
-    if (internal::closest_subcommand(command(), word).empty()) {
-      std::vector<const Command*> path = ancestors();
-      path.push_back(&command());
-      program = command().external_subcommands->find(plugin_prefix(path) + std::string(word), environment_);
-    }
+    std::vector<const Command*> path = ancestors();
+    path.push_back(&command());
+    std::optional<std::string> program = command().external_subcommands->find(path, word, environment_);
     if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
     if (!settle(levels().size() - 1, Part::all)) return false;
     levels().back().end_value = static_cast<std::uint32_t>(values().size());
@@ -478,27 +457,9 @@ class Matcher {
     return true;
   }
 
-  // "pkg-remote-": what the names of the plugins of the last command of `path` start with.
-  static std::string plugin_prefix(std::span<const Command* const> path) {
-    std::string out;
-    for (const Command* command : path) {
-      out += command->name;
-      out += '-';
-    }
-    return out;
-  }
-
   void note(const Deprecation& deprecation) {
     std::vector<const Deprecation*>& noted = state_.result.deprecated_;
     if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
-  }
-
-  // The plugins on PATH for `target`, below `above`, that no subcommand of its own hides.
-  [[gnu::cold]] std::vector<std::string> found_plugins(const Command& target, std::vector<const Command*> above) const {
-    above.push_back(&target);
-    std::vector<std::string> found = target.external_subcommands->list(plugin_prefix(above), environment_);
-    std::erase_if(found, [&target](const std::string& name) { return find_subcommand(target, name) != nullptr; });
-    return found;
   }
 
   static const Command* find_subcommand(const Command& parent, std::string_view word) {
@@ -546,7 +507,7 @@ class Matcher {
   bool options_ended_ = false;
   // Where a command on the way here takes a start of a name for the name, how.
   const PrefixInference* inference_ = nullptr;
-  bool deprecations_ = false;  // whether a command on the way lists deprecated names
+  const DeprecationHandling* deprecations_ = nullptr;  // where a command on the way lists deprecated names
   std::optional<ParseError> error_;
 };
 

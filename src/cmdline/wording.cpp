@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "internal/deprecations.h"
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/text/escape.h"
 
@@ -171,28 +172,24 @@ std::vector<const Arg*> arguments_taken(const Command& command, std::span<const 
   return out;
 }
 
-bool deprecated_word(const Command& command, std::string_view word) noexcept {
-  return std::any_of(command.deprecated.begin(), command.deprecated.end(),
-                     [word](const Deprecation& entry) { return !entry.removed && entry.name == word; });
+const DeprecationHandling* deprecations_of(const Command& command, std::span<const Command* const> ancestors) noexcept {
+  if (command.deprecated != nullptr) return command.deprecated->handling;
+  for (const Command* above : ancestors) {
+    if (above->deprecated != nullptr) return above->deprecated->handling;
+  }
+  return nullptr;
+}
+
+bool deprecated_word(const Command& command, std::string_view word) {
+  return command.deprecated != nullptr && command.deprecated->handling->listed(command, word);
 }
 
 bool deprecated_option(const Arg& arg, const Command& command, std::span<const Command* const> ancestors) {
-  const bool any_listed = !command.deprecated.empty() ||
-                          std::any_of(ancestors.begin(), ancestors.end(),
-                                      [](const Command* above) { return !above->deprecated.empty(); });
-  if (arg.is_positional() || !any_listed) return false;
-  const auto listed = [&](std::string_view word) {
-    return deprecated_word(command, word) ||
-           std::any_of(ancestors.begin(), ancestors.end(),
-                       [word](const Command* above) { return deprecated_word(*above, word); });
-  };
-  return (arg.long_name.empty() || listed(long_option(arg.long_name))) &&
-         (arg.short_name == '\0' || listed(short_option(arg.short_name)));
+  const DeprecationHandling* handling = deprecations_of(command, ancestors);
+  return handling != nullptr && handling->hidden(arg, command, ancestors);
 }
 
-bool shown_subcommand(const Command& parent, const Command& sub) noexcept {
-  return !sub.hidden && !deprecated_word(parent, sub.name);
-}
+bool shown_subcommand(const Command& parent, const Command& sub) { return !sub.hidden && !deprecated_word(parent, sub.name); }
 
 std::string usage_line(const Command& command, std::string_view path, std::span<const Command* const> ancestors) {
   // The path starts with the program's name, which is whatever item 0 was.

@@ -83,8 +83,11 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 [[nodiscard]] std::string usage_line(const Command& command, std::string_view path,
                                      std::span<const Command* const> ancestors = {});
 
+/// How the deprecated names of `command` or of one of `ancestors` are treated; null where none lists any.
+[[nodiscard]] const DeprecationHandling* deprecations_of(const Command& command,
+                                                         std::span<const Command* const> ancestors) noexcept;
 /// Whether `command` lists `word` as deprecated (`Deprecation`, not removed).
-[[nodiscard]] bool deprecated_word(const Command& command, std::string_view word) noexcept;
+[[nodiscard]] bool deprecated_word(const Command& command, std::string_view word);
 /// Whether `arg`, an option of `command` or a global one of `ancestors`, has deprecated names only, so that
 /// help, manual pages and completion leave it out.
 [[nodiscard]] bool deprecated_option(const Arg& arg, const Command& command, std::span<const Command* const> ancestors);
@@ -93,6 +96,6 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 /// The shown subcommand of `command` whose name `word` is close enough to to be a typo of it; empty for none.
 [[nodiscard]] std::string_view closest_subcommand(const Command& command, std::string_view word);
 /// Whether help, manual pages and completion show `sub`, a subcommand of `parent`: neither hidden nor deprecated.
-[[nodiscard]] bool shown_subcommand(const Command& parent, const Command& sub) noexcept;
+[[nodiscard]] bool shown_subcommand(const Command& parent, const Command& sub);
 
 }  // namespace cmdline::internal

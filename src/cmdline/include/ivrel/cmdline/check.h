@@ -501,7 +501,8 @@ constexpr bool takes_word(const Command& command, std::string_view word) {
 template <class Visit>
 constexpr void check_deprecations(const CommandPath& where, Visit& visit) {
   const Command& command = where.command();
-  for (const Deprecation& deprecation : command.deprecated) {
+  if (command.deprecated == nullptr) return;
+  for (const Deprecation& deprecation : command.deprecated->names) {
     if (!deprecation.removed && deprecation.replacement.empty()) {
       visit(where, {.kind = ProblemKind::deprecation_without_replacement, .subject = deprecation.name});
     }

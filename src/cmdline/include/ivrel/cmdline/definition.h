@@ -35,6 +35,7 @@ namespace cmdline {
 
 struct PrefixInference;
 struct ExternalSubcommands;
+struct DeprecationHandling;
 struct CompletionRequest;
 class Candidates;
 
@@ -192,6 +193,17 @@ struct Deprecation {
   bool removed = false;
 };
 
+/// How matching, help and completion treat deprecated names; only a program that lists some links it.
+extern const DeprecationHandling deprecation_handling;
+
+/// A command's deprecated names, for `.deprecated = &kDeprecated`:
+///   constexpr cmdline::Deprecation kOldNames[] = {{.name = "--colour", .replacement = "--color"}};
+///   constexpr cmdline::Deprecations kDeprecated{kOldNames};
+struct Deprecations {
+  std::span<const Deprecation> names{};
+  const DeprecationHandling* handling = &deprecation_handling;
+};
+
 /// A command with its arguments and subcommands.
 struct Command {
   std::string_view name{};
@@ -212,8 +224,8 @@ struct Command {
   std::span<const ArgGroup> groups{};
   std::span<const Arg> args{};
   std::span<const Command> subcommands{};
-  /// Names of options and subcommands here that are going away, or gone.
-  std::span<const Deprecation> deprecated{};
+  /// Names of options and subcommands here that are going away, or gone; null: none.
+  const Deprecations* deprecated = nullptr;
 
   [[nodiscard]] constexpr bool has_subcommands() const noexcept { return !subcommands.empty(); }
 };
