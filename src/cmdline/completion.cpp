@@ -206,16 +206,6 @@ std::string fish_quoted(std::string_view text) {
   return out + "'";
 }
 
-// A description shown beside a name stays on its line.
-std::string one_line(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) c = ' ';
-  }
-  return out;
-}
-
 // A shell function name from the program's name.
 std::string identifier(std::string_view program) {
   std::string out;
@@ -274,7 +264,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
     if (nodes[id].shown.empty()) continue;
     out += "    " + std::to_string(id) + ")\n";
     for (const auto& [name, about] : nodes[id].shown) {
-      out += "      " + f + "_c " + sh_quoted(name) + ' ' + sh_quoted(one_line(about)) + '\n';
+      out += "      " + f + "_c " + sh_quoted(name) + ' ' + sh_quoted(internal::one_line(about)) + '\n';
     }
     out += "      ;;\n";
   }
@@ -286,7 +276,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
     for (const auto& [at, arg] : nodes[id].choices) {
       out += "    '" + std::to_string(id) + ' ' + std::to_string(at) + "')\n";
       for (const Choice& choice : arg->choices) {
-        out += "      " + f + "_c " + sh_quoted(choice.name) + ' ' + sh_quoted(one_line(choice.help)) + '\n';
+        out += "      " + f + "_c " + sh_quoted(choice.name) + ' ' + sh_quoted(internal::one_line(choice.help)) + '\n';
       }
       out += "      ;;\n";
     }
@@ -301,7 +291,7 @@ std::string sh_tables(const std::vector<Node>& nodes, std::string_view fn) {
     for (const OptionEntry& option : nodes[id].options) {
       if (!option.offered) continue;
       out += "      " + f + "_o " + std::to_string(option.arg) + (option.repeatable ? " 1 " : " 0 ") +
-             sh_quoted(option.word) + ' ' + sh_quoted(one_line(option.help));
+             sh_quoted(option.word) + ' ' + sh_quoted(internal::one_line(option.help));
       for (std::size_t i = 0; i < option.conflicts.size(); ++i) {
         out += (i == 0 ? " '" : " ") + std::to_string(option.conflicts[i]);
       }
@@ -324,7 +314,7 @@ std::string from_template(std::string_view text, std::string_view token, std::st
 
 std::string bash_script(const Command& root, std::string_view program) {
   const std::string fn = "_" + identifier(program);
-  std::string out = "# bash completion for " + one_line(program) + "; made from its command definitions.\n";
+  std::string out = "# bash completion for " + internal::one_line(program) + "; made from its command definitions.\n";
   // The tables' texts are shown as they stand, never expanded.
   out += "# shellcheck disable=SC2016\n";
   out += sh_tables(flattened(root), fn);
@@ -341,7 +331,7 @@ std::string zsh_script(const Command& root, std::string_view program) {
            c == '_' || c == '-' || c == '.' || c == '+';
   });
   std::string out = "#compdef " + (plain ? std::string(program) : std::string()) + "\n";
-  out += "# zsh completion for " + one_line(program) + "; made from its command definitions.\n";
+  out += "# zsh completion for " + internal::one_line(program) + "; made from its command definitions.\n";
   out += sh_tables(flattened(root), fn);
   out += from_template(kShWalk, "_PROG", fn, {});
   out += from_template(kZshEntry, "_PROG", fn, sh_quoted(program));
@@ -406,7 +396,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
       out += "        case '" + std::to_string(id) + ' ' + std::to_string(at) + "'\n";
       for (const Choice& choice : arg->choices) {
         out += "            printf '%s\\t%s\\n' " + fish_quoted(choice.name) + ' ' +
-               fish_quoted(one_line(choice.help)) + '\n';
+               fish_quoted(internal::one_line(choice.help)) + '\n';
       }
     }
   }
@@ -417,7 +407,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
     if (nodes[id].shown.empty()) continue;
     out += "        case " + std::to_string(id) + "\n";
     for (const auto& [name, about] : nodes[id].shown) {
-      out += "            printf '%s\\t%s\\n' " + fish_quoted(name) + ' ' + fish_quoted(one_line(about)) + '\n';
+      out += "            printf '%s\\t%s\\n' " + fish_quoted(name) + ' ' + fish_quoted(internal::one_line(about)) + '\n';
     }
   }
   out += "    end\nend\n";
@@ -435,7 +425,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
       for (const std::size_t other : option.conflicts) {
         out += "contains -- " + std::to_string(other) + " $given; or ";
       }
-      out += "printf '%s\\t%s\\n' " + fish_quoted(option.word) + ' ' + fish_quoted(one_line(option.help)) + '\n';
+      out += "printf '%s\\t%s\\n' " + fish_quoted(option.word) + ' ' + fish_quoted(internal::one_line(option.help)) + '\n';
     }
   }
   out += "    end\nend\n";
@@ -444,7 +434,7 @@ std::string fish_tables(const std::vector<Node>& nodes, std::string_view fn) {
 
 std::string fish_script(const Command& root, std::string_view program) {
   const std::string fn = "__" + identifier(program);
-  std::string out = "# fish completion for " + one_line(program) + "; made from its command definitions.\n";
+  std::string out = "# fish completion for " + internal::one_line(program) + "; made from its command definitions.\n";
   out += fish_tables(flattened(root), fn);
   out += from_template(kFishEntry, "__PROG", fn, fish_quoted(program));
   return out;

@@ -1,6 +1,7 @@
 // The wording of every parse error, and their rendering for a person.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "ivrel/cmdline/error.h"
@@ -288,7 +289,7 @@ double similarity(std::string_view a, std::string_view b) {
 }
 
 // The closest candidate to `word`, if close enough to be worth a tip.
-std::string_view closest(std::string_view word, const std::vector<std::string_view>& candidates) {
+std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) {
   constexpr std::size_t kLongest = 64;  // longer words are no typos; keeps this cheap
   if (word.size() > kLongest) return {};
   std::string_view best;
@@ -307,7 +308,7 @@ std::string_view closest(std::string_view word, const std::vector<std::string_vi
 }  // namespace
 
 std::string_view internal::closest_word(std::string_view word, std::span<const std::string_view> candidates) {
-  return closest(word, std::vector<std::string_view>(candidates.begin(), candidates.end()));
+  return closest(word, candidates);
 }
 
 std::string_view internal::closest_subcommand(const Command& command, std::string_view word) {
@@ -333,9 +334,9 @@ std::string tip(const ParseError& error) {
   } else if (error.kind() == ErrorKind::unknown_argument && subject.starts_with("--")) {
     std::vector<std::string> longs;
     for (const Arg& arg : arguments(*command)) {
-      if (!arg.long_name.empty() && !internal::deprecated_word(*command, internal::long_option(arg.long_name))) {
-        longs.push_back(internal::long_option(arg.long_name));
-      }
+      if (arg.long_name.empty()) continue;
+      std::string spelled = internal::long_option(arg.long_name);
+      if (!internal::deprecated_word(*command, spelled)) longs.push_back(std::move(spelled));
     }
     for (const auto& name : longs) candidates.push_back(name);
     const auto best = closest(subject, candidates);

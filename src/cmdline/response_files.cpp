@@ -1,9 +1,6 @@
 // Response files, read as GCC reads them: an object of its own, linked only by a program that asks.
 #include "ivrel/cmdline/response_files.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -36,13 +33,9 @@ std::optional<ParseError> expand(std::string_view file, std::size_t depth, bool&
     return refused(file, "response files name response files more than " + std::to_string(response_file_depth) +
                              " deep");
   }
-  errno = 0;
-  std::ifstream in(platform::path_from_utf8(file), std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad() || !in.is_open()) {
-    const int error = errno != 0 ? errno : EIO;
-    return refused(file, "it cannot be read: " + std::error_code(error, std::generic_category()).message());
+  if (const std::error_code error = platform::read_file(file, text)) {
+    return refused(file, "it cannot be read: " + error.message());
   }
   auto words = response_file_words(text, file);
   if (!words) return std::move(words).error();

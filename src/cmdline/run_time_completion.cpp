@@ -38,14 +38,6 @@ const Command* find_node(const Command& command, std::size_t wanted, std::size_t
   return nullptr;
 }
 
-// A help shown beside a name stays on its line; a NUL, which would end it, becomes a space too.
-void append_one_line(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    out += byte < 0x20 || byte == 0x7f ? ' ' : c;
-  }
-}
-
 }  // namespace
 
 void Candidates::add(std::string_view value, std::string_view help) {
@@ -57,7 +49,7 @@ void Candidates::add(std::string_view value, std::string_view help) {
   }
   answer_ += value;
   answer_ += '\0';
-  append_one_line(answer_, help);
+  answer_ += internal::one_line(help);  // a NUL, which would end it, becomes a space too
   answer_ += '\0';
   ++count_;
 }

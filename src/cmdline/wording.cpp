@@ -172,6 +172,15 @@ std::vector<const Arg*> arguments_taken(const Command& command, std::span<const 
   return out;
 }
 
+std::string one_line(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) c = ' ';
+  }
+  return out;
+}
+
 const DeprecationHandling* deprecations_of(const Command& command, std::span<const Command* const> ancestors) noexcept {
   if (command.deprecated != nullptr) return command.deprecated->handling;
   for (const Command* above : ancestors) {

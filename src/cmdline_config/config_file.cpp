@@ -7,10 +7,7 @@
 
 #include <toml++/toml.h>
 
-#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -270,13 +267,9 @@ Result<ConfigValues> load_config(const CheckedTree& tree, std::string_view path,
   std::error_code missing;
   const auto where = platform::path_from_utf8(path);
   if (!required && !std::filesystem::exists(where, missing) && !missing) return ConfigValues{};
-  errno = 0;
-  std::ifstream in(where, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad() || !in.is_open()) {
-    const int error = errno != 0 ? errno : EIO;
-    return refused(path, {}, "it cannot be read: " + std::error_code(error, std::generic_category()).message());
+  if (const std::error_code error = platform::read_file(path, text)) {
+    return refused(path, {}, "it cannot be read: " + error.message());
   }
   return read_config(tree, text, path);
 }

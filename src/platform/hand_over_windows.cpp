@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "hand_over_system.h"
-#include "ivrel/platform/console.h"
 #include "ivrel/platform/hand_over.h"
 #include "process_common.h"
 
@@ -30,26 +29,11 @@ bool may_run(const std::filesystem::path& file) {
 
 }  // namespace hand_over_detail
 
-namespace {
-
-std::wstring wide(std::string_view utf8) {
-  const std::u16string converted = to_utf16(utf8);
-  return std::wstring(converted.begin(), converted.end());
-}
-
-std::error_code last_error() { return {static_cast<int>(GetLastError()), std::system_category()}; }
-
-}  // namespace
-
 char search_path_separator() noexcept { return ';'; }
 
 std::optional<int> hand_over(const std::string& program, const std::vector<std::string>& arguments,
                              std::error_code& error) {
-  std::wstring command_line;
-  for (const std::string& argument : arguments) {
-    if (!command_line.empty()) command_line += L' ';
-    process_detail::append_quoted_argument(command_line, wide(argument));
-  }
+  std::wstring command_line = process_detail::command_line(arguments);
   // The child writes where this process writes, and reads where it reads.
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -62,10 +46,10 @@ std::optional<int> hand_over(const std::string& program, const std::vector<std::
   }
   std::fflush(nullptr);
   PROCESS_INFORMATION process{};
-  const std::wstring application = wide(program);
+  const std::wstring application = process_detail::wide(program);
   if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    error = last_error();
+    error = process_detail::last_system_error();
     return std::nullopt;
   }
   CloseHandle(process.hThread);
@@ -77,7 +61,7 @@ std::optional<int> hand_over(const std::string& program, const std::vector<std::
   CloseHandle(process.hProcess);
   SetConsoleCtrlHandler(nullptr, FALSE);
   if (!read) {
-    error = last_error();
+    error = process_detail::last_system_error();
     return std::nullopt;
   }
   return static_cast<int>(code);

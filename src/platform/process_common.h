@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "ivrel/platform/process.h"
 
@@ -29,8 +31,12 @@ namespace platform::process_detail {
 [[nodiscard]] std::optional<ChildRole> parse_role(std::string_view setting);
 
 #ifdef _WIN32
-/// `argument` appended to a command line as CommandLineToArgvW and the C runtime read it back.
-void append_quoted_argument(std::wstring& line, const std::wstring& argument);
+/// The last error of the system's calls on this thread.
+[[nodiscard]] std::error_code last_system_error();
+/// UTF-8 as UTF-16.
+[[nodiscard]] std::wstring wide(std::string_view utf8);
+/// `arguments` as a command line that CommandLineToArgvW and the C runtime read back as they are.
+[[nodiscard]] std::wstring command_line(const std::vector<std::string>& arguments);
 #endif
 
 }  // namespace platform::process_detail

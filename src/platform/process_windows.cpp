@@ -37,6 +37,18 @@ std::string_view signal_name(std::uint32_t signal) noexcept {
 
 namespace process_detail {
 
+std::error_code last_system_error() {
+  return std::error_code{static_cast<int>(GetLastError()), std::system_category()};
+}
+
+std::wstring wide(std::string_view utf8) {
+  const std::u16string converted = to_utf16(utf8);
+  return std::wstring(converted.begin(), converted.end());
+}
+
+namespace {
+
+// One argument as CommandLineToArgvW and the C runtime read it back.
 void append_quoted_argument(std::wstring& line, const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
     line += argument;
@@ -58,7 +70,21 @@ void append_quoted_argument(std::wstring& line, const std::wstring& argument) {
   line += L'"';
 }
 
+}  // namespace
+
+std::wstring command_line(const std::vector<std::string>& arguments) {
+  std::wstring line;
+  for (const std::string& argument : arguments) {
+    if (!line.empty()) line += L' ';
+    append_quoted_argument(line, wide(argument));
+  }
+  return line;
+}
+
 }  // namespace process_detail
+
+using process_detail::last_system_error;
+using process_detail::wide;
 
 namespace {
 
@@ -91,15 +117,6 @@ class Handle {
  private:
   HANDLE handle_ = nullptr;
 };
-
-std::error_code last_system_error() {
-  return std::error_code{static_cast<int>(GetLastError()), std::system_category()};
-}
-
-std::wstring wide(std::string_view utf8) {
-  const std::u16string converted = to_utf16(utf8);
-  return std::wstring(converted.begin(), converted.end());
-}
 
 std::string narrow(std::wstring_view utf16) { return to_utf8(std::u16string(utf16.begin(), utf16.end())); }
 
@@ -206,13 +223,7 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
       JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
   SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
 
-  std::wstring command_line;
-  for (const std::string& argument : spec.arguments) {
-    if (!command_line.empty()) {
-      command_line += L' ';
-    }
-    process_detail::append_quoted_argument(command_line, wide(argument));
-  }
+  std::wstring command_line = process_detail::command_line(spec.arguments);
   std::wstring environment =
       child_environment(wide(spec.role_variable),
                         std::to_wstring(reinterpret_cast<std::uintptr_t>(record_write.get())) + L":" +

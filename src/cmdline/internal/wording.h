@@ -83,6 +83,8 @@ std::string option_spelling(const Arg& arg, std::string_view no_short, Name name
 [[nodiscard]] std::string usage_line(const Command& command, std::string_view path,
                                      std::span<const Command* const> ancestors = {});
 
+/// `text` on one line, as a description beside a name is shown: each control character a space.
+[[nodiscard]] std::string one_line(std::string_view text);
 /// How the deprecated names of `command` or of one of `ancestors` are treated; null where none lists any.
 [[nodiscard]] const DeprecationHandling* deprecations_of(const Command& command,
                                                          std::span<const Command* const> ancestors) noexcept;

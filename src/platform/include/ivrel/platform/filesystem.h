@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -27,6 +28,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 /// std::errc::no_such_device_or_address, where a plain open would block until
 /// a reader comes. Null with `error` set when it cannot be opened.
 [[nodiscard]] File create_file(std::string_view path, std::error_code& error);
+
+/// Reads the whole of the file the UTF-8 `path` names into `text`, bytes as they are; the system's reason
+/// ("No such file or directory") where it cannot be read, and `text` then as it was.
+[[nodiscard]] std::error_code read_file(std::string_view path, std::string& text);
 
 /// Whether the UTF-8 `path` names the very file, pipe or terminal that
 /// `stream` writes to (through a link, /dev/stdout or another name alike).
