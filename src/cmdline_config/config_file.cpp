@@ -264,11 +264,9 @@ Result<ConfigValues> read_config(const CheckedTree& tree, std::string_view text,
 }
 
 Result<ConfigValues> load_config(const CheckedTree& tree, std::string_view path, bool required) {
-  std::error_code missing;
-  const auto where = platform::path_from_utf8(path);
-  if (!required && !std::filesystem::exists(where, missing) && !missing) return ConfigValues{};
   std::string text;
   if (const std::error_code error = platform::read_file(path, text)) {
+    if (!required && error == std::errc::no_such_file_or_directory) return ConfigValues{};
     return refused(path, {}, "it cannot be read: " + error.message());
   }
   return read_config(tree, text, path);
