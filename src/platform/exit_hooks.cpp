@@ -3,6 +3,13 @@
 #include <bit>
 #include <cstdlib>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 // The Windows C runtime has at_quick_exit since the UCRT.
 #if !defined(_WIN32) || defined(_UCRT)
 #define PLATFORM_AT_QUICK_EXIT 1
@@ -39,6 +46,13 @@ bool on_process_exit(void (*with_status)(int status), void (*without_status)(), 
 #endif
   }
   return registered;
+}
+
+void end_now(int status) noexcept {
+#ifdef _WIN32
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(status));
+#endif
+  std::_Exit(status);
 }
 
 bool exit_status_told() noexcept {

@@ -2,9 +2,9 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <string_view>
 
+#include "ivrel/platform/exit_hooks.h"
 #include "ivrel/platform/process.h"
 
 #include "fault_system.h"
@@ -176,7 +176,7 @@ void FaultTrap::end_process() noexcept {
     const Slot& slot = shared.slots[static_cast<std::size_t>(first)];
     fault_detail::end_by(slot.code.load(), slot.exception.load());
   }
-  std::_Exit(101);
+  end_now(101);
 }
 
 }  // namespace platform

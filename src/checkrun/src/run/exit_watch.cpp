@@ -31,7 +31,7 @@ void exit_without_status() { end_the_run(std::nullopt); }
 // cut short.
 void exits_past_counting() {
   if (watched.load() != nullptr) {
-    std::_Exit(101);
+    platform::end_now(101);
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "ivrel/platform/exit_hooks.h"
 #include "run/executor.h"
 
 namespace checkrun::detail {
@@ -127,7 +127,7 @@ void Recovery::complete_report(RunBoard::Locked& shared) {
   if (crashed) {
     board_.trap()->end_process();
   }
-  std::_Exit(101);
+  platform::end_now(101);
 }
 
 std::optional<std::size_t> Recovery::take_fault(const platform::Fault& fault) {

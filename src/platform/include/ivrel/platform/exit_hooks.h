@@ -19,6 +19,12 @@ bool on_process_exit(void (*with_status)(int status), void (*without_status)(), 
 /// Whether `exit` tells the handlers of `on_process_exit` its status here.
 [[nodiscard]] bool exit_status_told() noexcept;
 
+/// Ends the process at once with `status`, as `_Exit` does: no handler, destructor or flush runs. On Windows by
+/// `TerminateProcess`, which runs no DLL's detach code either: the threads this leaves behind may hold any lock, and
+/// `ExitProcess`, where `_Exit` leads, ends them first and then runs that code. (Under Wine, such an end from one
+/// thread while others wait sometimes loses its status to a kill.)
+[[noreturn]] void end_now(int status) noexcept;
+
 /// Whether `quick_exit` runs the handlers of `on_process_exit` here: not with the old Windows C runtime
 /// (msvcrt.dll), which has no `at_quick_exit`.
 [[nodiscard]] bool quick_exit_hooked() noexcept;
