@@ -45,9 +45,9 @@ if(IVREL_PACKAGE_DEB AND IVREL_DPKG_DEB AND NOT CMAKE_CROSSCOMPILING
   ivrel_consumer_tests(programs.package_deb)
 endif()
 
-# The cross build's emulator script, where a sandbox's file locks name no process.
+# The cross build's emulator script and the Wine session of a prefix.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "/wine-run$" AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   find_program(IVREL_SH sh REQUIRED)
-  add_test(NAME programs.wine_run_lock_without_process
-    COMMAND ${IVREL_SH} ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:ivrel>)
+  add_test(NAME programs.wine_run_session
+    COMMAND ${IVREL_SH} ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()

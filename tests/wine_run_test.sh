@@ -1,12 +1,11 @@
 #!/bin/sh
-# tools/wine-run where a file lock reports no process, as in some sandboxes:
-# there `wineserver -k` and `-k0` fail even though a server is running. A stand-in
-# wineserver on PATH acts that way and passes everything else on.
-#   sh wine_run_test.sh WINE_RUN PROGRAM.exe
+# tools/wine-run and the session of a prefix: a prefix whose server runs is
+# not booted again, nor given a second server, though its registry files are
+# not written yet (its server first writes them half a minute after a boot);
+# --stop ends that server and leaves another prefix's alone.
+#   sh wine_run_test.sh WINE_RUN
 set -eu
 wine_run=$1
-program=$2
-real=$(command -v wineserver)
 scratch=$(mktemp -d)
 servers=""
 finish() {
@@ -14,33 +13,13 @@ finish() {
   rm -rf "$scratch"
 }
 trap finish EXIT
-mkdir "$scratch/bin"
-cat >"$scratch/bin/wineserver" <<STANDIN
-#!/bin/sh
-case "\$*" in -k*) exit 1 ;; esac
-exec "$real" "\$@"
-STANDIN
-chmod +x "$scratch/bin/wineserver"
-PATH="$scratch/bin:$PATH"
-export PATH
 fail() {
   echo "$*" >&2
   exit 1
 }
 
-# A program runs in the session the job has, however many times: each run finds
-# that the prefix has a server already.
-for run in 1 2; do
-  status=0
-  out=$("$wine_run" "$program" --version) || status=$?
-  [ "$status" -eq 0 ] || fail "run $run: status $status, printed: $out"
-  case "$out" in "ivrel "*) ;; *) fail "run $run printed: $out" ;; esac
-done
-
-# --stop ends the server of its own prefix and leaves another prefix's alone.
-# Each server runs in the foreground here, so that its process is known; it
-# serves while it works in its server folder (an ended one, not yet waited
-# for, has no working folder).
+# A server serves while it works in its server folder (an ended one, not yet
+# waited for, has no working folder).
 serving() {
   readlink "/proc/$1/cwd" 2>/dev/null | grep -q '/server-[0-9a-f]*-[0-9a-f]*$'
 }
@@ -56,15 +35,24 @@ eventually() {
     sleep 0.05
   done
 }
+# A prefix's server, in the foreground so that its process is known, with the
+# prefix as a boot leaves it until its server writes the registry.
 start_server() {
-  mkdir -p "$1/prefix"
-  WINEPREFIX="$1/prefix" "$real" -f -p600 </dev/null >/dev/null 2>&1 &
+  mkdir -p "$1/prefix/dosdevices"
+  WINEPREFIX="$1/prefix" WINEDEBUG=-all wineserver -f -p600 </dev/null >/dev/null 2>&1 &
   server=$!
   servers="$servers $server"
   eventually serving "$server" || fail "a wineserver for $1 did not start"
 }
+
 start_server "$scratch/mine"
 mine=$server
+status=0
+out=$(WINE_RUN_HOME="$scratch/mine" "$wine_run" --boot 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "--boot in a running session: status $status, printed: $out"
+[ ! -e "$scratch/mine/prefix/drive_c" ] || fail "--boot booted a running session again"
+serving "$mine" || fail "--boot ended the session's server"
+
 start_server "$scratch/other"
 other=$server
 WINE_RUN_HOME="$scratch/mine" "$wine_run" --stop
