@@ -86,7 +86,7 @@ TEST(ConfigFile, UnderTheCommandLineAndTheEnvironment) {
                       "# caf\xC3\xA9\n[install]\n\"destination\" = 'caf\xC3\xA9'\n"
                       "tag = [\"na\\\"\xC3\xAF\", '''x\xC3\xA9\ny''', \"\"\"\xC3\xA9\"\"\"]  # \xC3\xA9\n"),
             "verbose=0 color=off jobs=1 (default) dest=caf\xC3\xA9 (config file) tags=na\"\xC3\xAF,x\xC3\xA9\ny,\xC3\xA9");
-  // A required option the file gives is given.
+  // A required option that neither the command line nor the file gives is missing.
   EXPECT_TRUE(installed({"install", "x"}, {}, "").starts_with("error: the following required argument"));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "argv.h"
+#include "described_problems.h"
 #include "ivrel/cmdline/check.h"
 #include "ivrel/cmdline/completion.h"
 #include "ivrel/cmdline/forms.h"
@@ -159,9 +160,7 @@ TEST(Deprecation, ListsTheTreeCannotHonourAreRefused) {
   constexpr Arg kArgs[] = {kColor};
   const cmdline::Deprecations broken_list{kBroken};
   const Command tool{.name = "tool", .args = kArgs, .deprecated = &broken_list};
-  std::vector<std::string> described;
-  for (const cmdline::DefinitionProblem& problem : cmdline::check(tool)) described.push_back(cmdline::describe(problem));
-  EXPECT_EQ(described, (std::vector<std::string>{
+  EXPECT_EQ(testing_problems::described_problems(tool), (std::vector<std::string>{
                            "tool: deprecated name '--colour': names nothing to use instead",
                            "tool: deprecated name '--colour': stands for '--colours', which the command does not take",
                            "tool: removed name '--color': still a name the command takes",

@@ -76,8 +76,9 @@ TEST_F(Plugins, AnUnknownSubcommandRunsTheProgramFound) {
 
 TEST_F(Plugins, RefusedAsAnyUnknownSubcommand) {
   // Close to "install": the tip wins, though pkg-instal is there.
-  EXPECT_EQ(outcome(kPkg, {"instal"}).substr(0, 88),
-            "error: unrecognized subcommand 'instal'\n\n  tip: a similar subcommand exists: 'install'\n\n");
+  const std::string close = outcome(kPkg, {"instal"});
+  EXPECT_TRUE(close.starts_with("error: unrecognized subcommand 'instal'\n\n  tip: a similar subcommand exists: 'install'\n\n"))
+      << close;
   for (const std::vector<string_view>& words : std::vector<std::vector<string_view>>{
            {"frob"}, {"notes.txt"}, {"../plugins/pkg-greet"}, {"remote", "--token", "t", "greet"}}) {
     const std::string rendered = outcome(kPkg, words);
@@ -93,7 +94,9 @@ TEST_F(Plugins, OnlyAbsoluteFoldersOfPathAreSearched) {
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(folder_);
   const std::string empty_entry = outcome(kPkg, {"greet"}, "/nowhere::.");
-  const std::string relative = outcome(kPkg, {"greet"}, "plugins-elsewhere:.");
+  // A relative folder that holds the plugin, seen from the current folder.
+  std::filesystem::current_path(folder_.parent_path());
+  const std::string relative = outcome(kPkg, {"greet"}, folder_.filename().string());
   std::filesystem::current_path(here);
   EXPECT_TRUE(empty_entry.starts_with("error: unrecognized subcommand 'greet'")) << empty_entry;
   EXPECT_TRUE(relative.starts_with("error: unrecognized subcommand 'greet'")) << relative;

@@ -2,6 +2,7 @@
 // names leave no room; columns count as a terminal shows them; what fits is left as it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -30,11 +31,11 @@ static_assert(cmdline::is_well_formed(kBuild));
 
 const std::string kPlain = cmdline::render_help(kBuild, "build");
 
-// Every line within the width, but for a single word longer than it.
+// Every line within the width.
 void expect_within(const std::string& text, std::size_t width) {
   std::size_t at = 0;
   while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
+    const std::size_t end = std::min(text.find('\n', at), text.size());
     const std::string_view line = std::string_view(text).substr(at, end - at);
     EXPECT_LE(text::unicode::display_width(line), width) << "'" << line << "'";
     at = end + 1;
@@ -78,7 +79,7 @@ TEST(HelpWrap, WhatFitsIsLeftAndStylesTakeNoColumn) {
   std::string shown;
   for (std::size_t at = 0; at < styled.size();) {
     if (styled[at] == '\x1b') {
-      at = styled.find('m', at) + 1;
+      at = std::min(styled.find('m', at), styled.size() - 1) + 1;
     } else {
       shown += styled[at++];
     }

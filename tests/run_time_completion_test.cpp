@@ -105,13 +105,23 @@ TEST(RunTimeCompletion, AnythingElseIsNoQuestion) {
 }
 
 TEST(RunTimeCompletion, ScriptsAskOnlyForArgumentsWithACompleter) {
-  for (const cmdline::Shell shell : {cmdline::Shell::bash, cmdline::Shell::zsh, cmdline::Shell::fish}) {
-    const std::string script = cmdline::render_completion(kRoot, shell);
+  // leaf (node 3): its --server (argument 2) asks, its words (argument 0) too; plain (argument 1) is a value like any
+  // other. bash and zsh share the tables' form; fish names no node in them.
+  struct Case {
+    cmdline::Shell shell;
+    std::vector<std::string_view> asked;
+    std::vector<std::string_view> not_asked;
+  };
+  const Case cases[] = {
+      {cmdline::Shell::bash, {"'3 --server') arg=2 kind=r2 ", "'3 1') pk=r0 "}, {"kind=r1 ", "pk=r1 "}},
+      {cmdline::Shell::zsh, {"'3 --server') arg=2 kind=r2 ", "'3 1') pk=r0 "}, {"kind=r1 ", "pk=r1 "}},
+      {cmdline::Shell::fish, {"set -l kind r2 ", "printf '%s\\n' r0 "}, {"kind r1 ", "' r1 "}},
+  };
+  for (const Case& c : cases) {
+    const std::string script = cmdline::render_completion(kRoot, c.shell);
     EXPECT_NE(script.find("--cmdline-complete="), std::string::npos);
-    // leaf's --server asks (r2), its words too (r0); plain is a value like any other.
-    EXPECT_NE(script.find("r2"), std::string::npos);
-    EXPECT_NE(script.find("r0"), std::string::npos);
-    EXPECT_EQ(script.find("r1"), std::string::npos);
+    for (const std::string_view row : c.asked) EXPECT_NE(script.find(row), std::string::npos) << row;
+    for (const std::string_view row : c.not_asked) EXPECT_EQ(script.find(row), std::string::npos) << row;
   }
 }
 
