@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ivrel/cmdline/config_file.h"
@@ -197,8 +198,16 @@ TEST_F(Files, FoundByTheOptionElseInTheUsualPlace) {
   const std::string own = write("own.toml", "verbose = 5\n");
   EXPECT_EQ(verbose({"--config", own}), "5");
   const std::string missing = (folder_ / "missing.toml").string();
-  EXPECT_TRUE(verbose({"--config", missing}).starts_with("config file '" + missing + "': it cannot be read: "))
-      << verbose({"--config", missing});
+  // What is not there is refused where asked for by name; a folder is refused wherever it stands.
+  const std::string folder = (folder_ / "home").string();
+  const std::string usual = (folder_ / "home/.config/pkg/config.toml").string();
+  std::filesystem::remove(usual);
+  std::filesystem::create_directory(usual);
+  for (const auto& [words, file] : {std::pair{std::vector<std::string>{"--config", missing}, missing},
+                                    std::pair{std::vector<std::string>{"--config", folder}, folder},
+                                    std::pair{std::vector<std::string>{}, usual}}) {
+    EXPECT_TRUE(verbose(words).starts_with("config file '" + file + "': it cannot be read: ")) << verbose(words);
+  }
 }
 
 }  // namespace config_file_test

@@ -105,6 +105,9 @@ TEST(ResponseFiles, AFailureNamesItsFile) {
   const std::string missing = (std::filesystem::temp_directory_path() / "no-such-response-file.rsp").generic_string();
   EXPECT_TRUE(expanded({"cc", "@" + missing}, &error).empty());
   EXPECT_TRUE(error.starts_with("response file '" + missing + "': it cannot be read: ")) << error;
+  const std::string folder = std::filesystem::temp_directory_path().generic_string();
+  EXPECT_TRUE(expanded({"cc", "@" + folder}, &error).empty());
+  EXPECT_TRUE(error.starts_with("response file '" + folder + "': it cannot be read: ")) << error;
   const std::string broken = files.write("broken.rsp", "\"open");
   EXPECT_TRUE(expanded({"cc", "@" + files.write("holder.rsp", "@" + broken)}, &error).empty());
   EXPECT_EQ(error, "response file '" + broken + "': a double quote in it is never closed");
