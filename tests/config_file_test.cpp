@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ivrel/cmdline/config_file.h"
+#include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/parse.h"
 
@@ -36,6 +37,7 @@ constexpr Arg kAddArgs[] = {kUrl};
 constexpr Command kRemoteSubs[] = {{.name = "add", .args = kAddArgs}};
 constexpr Command kSubs[] = {{.name = "install", .args = kInstallArgs}, {.name = "remote", .subcommands = kRemoteSubs}};
 constexpr Command kPkg{.name = "pkg", .args = kRootArgs, .subcommands = kSubs};
+constexpr Command kPlugged{.name = "pkg", .external_subcommands = &cmdline::plugins, .args = kRootArgs, .subcommands = kSubs};
 
 constexpr string_view kFile = R"(# what pkg takes when nothing else says — past ASCII in a comment
 
@@ -166,6 +168,9 @@ TEST(ConfigFile, TheOptionThatNamesIt) {
       {{"pkg", "--bogus", "--config", "d.toml"}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(cmdline::value_before_config(kPkg, c.words, kConfig), c.value);
+  // Before a plugin's name, which no PATH is searched for yet: what follows it is the plugin's.
+  const std::vector<string_view> words{"pkg", "--config", "e.toml", "greet", "--config", "f.toml"};
+  EXPECT_EQ(cmdline::value_before_config(kPlugged, words, kConfig), "e.toml");
 }
 
 // A folder for one test, removed after it.

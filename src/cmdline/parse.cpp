@@ -447,13 +447,18 @@ class Matcher {
   // subcommand where none is, or where it is close to a subcommand's name, whose tip then wins.
   [[gnu::cold]] bool external_subcommand(std::size_t i) {
     const std::string_view word = args_[i];
-    std::vector<const Command*> path = ancestors();
-    path.push_back(&command());
-    std::optional<std::string> program = command().external_subcommands->find(path, word, environment_);
-    if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
+    std::optional<std::string> program;
+    // A look before the configuration is read has no PATH to search: what follows is the plugin's, whichever it is.
+    if (!lenient_) {
+      std::vector<const Command*> path = ancestors();
+      path.push_back(&command());
+      program = command().external_subcommands->find(path, word, environment_);
+      if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
+    }
     if (!settle(levels().size() - 1, Part::all)) return false;
     levels().back().end_value = static_cast<std::uint32_t>(values().size());
-    state_.result.external_ = ExternalSubcommand{.name = word, .program = std::move(*program), .args = args_.subspan(i + 1)};
+    state_.result.external_ =
+        ExternalSubcommand{.name = word, .program = std::move(program).value_or(""), .args = args_.subspan(i + 1)};
     return true;
   }
 
