@@ -34,7 +34,7 @@ constexpr auto kQuiet = cmdline::flag("quiet").global();
 constexpr auto kTarget = cmdline::positional("target", "TARGET", 1);
 constexpr Arg kRootArgs[] = {kColor, kOld, kNew, kLabel, kQuiet};
 constexpr Arg kTargetArgs[] = {kTarget};
-constexpr std::string_view kRemoveAliases[] = {"rm"};
+constexpr std::string_view kRemoveAliases[] = {"rm", "del"};
 constexpr Command kSubs[] = {
     {.name = "install", .args = kTargetArgs},
     {.name = "fetch", .about = "Fetches and installs", .args = kTargetArgs},
@@ -50,6 +50,7 @@ constexpr Deprecation kDeprecated[] = {
     {.name = "fetch", .replacement = "install"},      // a subcommand
     {.name = "rm", .replacement = "remove"},          // an alias
     {.name = "erase", .replacement = "remove"},
+    {.name = "delete", .replacement = "del"},         // stands for an alias
     {.name = "purge", .replacement = "remove --all", .removed = true},
     {.name = "wipe", .removed = true},
 };
@@ -73,6 +74,7 @@ constexpr Case kCases[] = {
     {{"pkg", "--label", "a", "--tag", "b", "--label", "c", "rm", "x"},
      "remove x tags=a,b,c | '--label' is deprecated; use '--tag' instead | 'rm' is deprecated; use 'remove' instead"},
     {{"pkg", "install", "--silent", "x"}, "install x quiet | '--silent' is deprecated; use '--quiet' instead"},
+    {{"pkg", "delete", "x"}, "remove x | 'delete' is deprecated; use 'del' instead"},
     {{"pkg", "fetch", "x"}, "fetch x | 'fetch' is deprecated; use 'install' instead"},
     {{"pkg", "erase", "x"}, "remove x | 'erase' is deprecated; use 'remove' instead"},
     {{"pkg", "remove", "x"}, "remove x"},

@@ -57,9 +57,7 @@ const Deprecation* option(std::span<const Command* const> path, std::string_view
 const Deprecation* subcommand(const Command& parent, std::string_view word, const Command*& found) {
   const Deprecation* entry = entry_named(parent, word);
   if (entry == nullptr || found != nullptr || entry->removed) return entry;
-  for (const Command& sub : subcommands(parent)) {
-    if (sub.name == entry->replacement) found = &sub;
-  }
+  found = find_subcommand(parent, entry->replacement);
   return found != nullptr ? entry : nullptr;
 }
 

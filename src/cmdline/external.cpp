@@ -33,12 +33,7 @@ std::optional<std::string> find(std::span<const Command* const> path, std::strin
 
 std::vector<std::string> list(std::span<const Command* const> path, const Environment& environment) {
   std::vector<std::string> found = platform::programs_starting(prefix(path), search_path(environment));
-  std::erase_if(found, [&path](const std::string& name) {
-    for (const Command& sub : subcommands(*path.back())) {
-      if (sub.name == name || std::find(sub.aliases.begin(), sub.aliases.end(), name) != sub.aliases.end()) return true;
-    }
-    return false;
-  });
+  std::erase_if(found, [&path](const std::string& name) { return find_subcommand(*path.back(), name) != nullptr; });
   return found;
 }
 

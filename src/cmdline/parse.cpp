@@ -467,16 +467,6 @@ class Matcher {
     if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
   }
 
-  static const Command* find_subcommand(const Command& parent, std::string_view word) {
-    for (const Command& sub : subcommands(parent)) {
-      if (sub.name == word) return &sub;
-      for (const std::string_view alias : sub.aliases) {
-        if (alias == word) return &sub;
-      }
-    }
-    return nullptr;
-  }
-
   bool has_positionals() const noexcept {
     for (const Arg& arg : args()) {
       if (arg.is_positional()) return true;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "ivrel/cmdline/definition.h"
@@ -115,6 +116,17 @@ class Entries {
 /// Every subcommand of `command`: the declared ones, then the built-in ones.
 [[nodiscard]] constexpr Entries<Command> subcommands(const Command& command) noexcept {
   return {command.subcommands, builtin_subcommands(command)};
+}
+
+/// The subcommand of `parent` that `word` names, by its name or an alias, built-ins too; null where none does.
+[[nodiscard]] constexpr const Command* find_subcommand(const Command& parent, std::string_view word) noexcept {
+  for (const Command& sub : subcommands(parent)) {
+    if (sub.name == word) return &sub;
+    for (const std::string_view alias : sub.aliases) {
+      if (alias == word) return &sub;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace cmdline

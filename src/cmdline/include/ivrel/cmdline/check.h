@@ -489,13 +489,7 @@ constexpr bool takes_word(const Command& command, std::string_view word) {
     if (word.size() > 2 && word.starts_with("--") && word.substr(2) == arg.long_name) return true;
     if (word.size() == 2 && word[0] == '-' && arg.short_name != '\0' && word[1] == arg.short_name) return true;
   }
-  for (const Command& sub : subcommands(command)) {
-    if (word == sub.name) return true;
-    for (const std::string_view alias : sub.aliases) {
-      if (word == alias) return true;
-    }
-  }
-  return false;
+  return find_subcommand(command, word) != nullptr;
 }
 
 template <class Visit>
