@@ -56,6 +56,8 @@ constexpr Deprecation kDeprecated[] = {
 };
 constexpr cmdline::Deprecations kDeprecations{kDeprecated};
 constexpr Command kPkg{.name = "pkg", .args = kRootArgs, .subcommands = kSubs, .deprecated = &kDeprecations};
+constexpr Command kPkgNeedsOne{
+    .name = "pkg", .subcommand_required = true, .args = kRootArgs, .subcommands = kSubs, .deprecated = &kDeprecations};
 static_assert(cmdline::is_well_formed(kPkg));
 
 struct Case {
@@ -126,6 +128,10 @@ TEST(Deprecation, StillWorksAndWarnsOnce) {
 TEST(Deprecation, LeftOutOfHelpPagesAndCompletion) {
   const std::string help = cmdline::render_help(kPkg, "pkg");
   EXPECT_EQ(help.find("fetch"), std::string::npos) << help;
+  const auto none = cmdline::parse(kPkgNeedsOne, Argv{"pkg"}.span());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(),
+            "'pkg' requires a subcommand but one was not provided\n  [subcommands: install, remove, help]");
   EXPECT_EQ(help.find("--old"), std::string::npos) << help;
   EXPECT_NE(help.find("--new"), std::string::npos) << help;
   EXPECT_NE(help.find("install"), std::string::npos) << help;

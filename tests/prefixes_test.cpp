@@ -34,9 +34,13 @@ constexpr Command kSubs[] = {
     {.name = "info"},
     {.name = "uninstall", .hidden = true},
     {.name = "list", .aliases = kListAliases, .args = kListArgs},
+    {.name = "inform"},
 };
+constexpr cmdline::Deprecation kDeprecated[] = {{.name = "inform", .replacement = "info"}};
+constexpr cmdline::Deprecations kDeprecations{kDeprecated};
 constexpr Arg kRootArgs[] = {kVerbose};
-constexpr Command kPkg{.name = "pkg", .infer_prefixes = &cmdline::prefixes, .args = kRootArgs, .subcommands = kSubs};
+constexpr Command kPkg{.name = "pkg", .infer_prefixes = &cmdline::prefixes, .args = kRootArgs, .subcommands = kSubs,
+                       .deprecated = &kDeprecations};
 static_assert(cmdline::is_well_formed(kPkg));
 constexpr Command kStrict{.name = "pkg", .args = kRootArgs, .subcommands = kSubs};
 
@@ -49,7 +53,8 @@ constexpr Case kCases[] = {
     {{"pkg", "inst"}, "install: dry-run=false destination=none color=false verbose=false"},
     {{"pkg", "install", "--dry"}, "install: dry-run=true destination=none color=false verbose=false"},
     {{"pkg", "i", "--dest=/opt"}, "error: 'i' is the start of more than one subcommand: 'install', 'info'"},
-    {{"pkg", "inf"}, "info"},
+    {{"pkg", "inf"}, "info"},  // a deprecated subcommand is selected whole only
+
     {{"pkg", "install", "--d"},
      "error: '--d' is the start of more than one argument: '--dry-run', '--destination'"},
     {{"pkg", "install", "--dest", "/opt"}, "install: dry-run=false destination=/opt color=false verbose=false"},

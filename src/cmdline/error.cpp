@@ -88,7 +88,7 @@ void append_subcommand_list(std::string& out, const Command& command) {
   out += "\n  [subcommands:";
   bool first = true;
   for (const Command& sub : subcommands(command)) {
-    if (sub.hidden) continue;
+    if (!internal::shown_subcommand(command, sub)) continue;
     out += first ? " " : ", ";
     out += sub.name;
     first = false;

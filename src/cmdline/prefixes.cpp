@@ -10,7 +10,7 @@ namespace {
 const Command* inferred_subcommand(const Command& parent, std::string_view word, std::vector<std::string>& several) {
   const Command* found = nullptr;
   for (const Command& sub : subcommands(parent)) {
-    if (sub.hidden || word.empty() || !sub.name.starts_with(word)) continue;
+    if (!internal::shown_subcommand(parent, sub) || word.empty() || !sub.name.starts_with(word)) continue;
     if (found != nullptr && several.empty()) several.emplace_back(found->name);
     if (found != nullptr) several.emplace_back(sub.name);
     found = &sub;
