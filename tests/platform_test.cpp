@@ -11,9 +11,11 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ivrel/platform/console.h"
 #include "ivrel/platform/filesystem.h"
+#include "ivrel/platform/hand_over.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/platform/streams.h"
 
@@ -186,6 +188,35 @@ TEST(PlatformStreams, BinaryModeWritesNewlinesAsTheyAreWhileAlive) {
     std::fputs("after\n", file);
   });
   EXPECT_EQ(bytes, "a\nb\nafter" + text_mode_newline);
+}
+
+// The programs of a folder whose names start so: those that may run, by the name they are asked for, whatever
+// the case of a Windows program's suffix.
+TEST(PlatformHandOver, ProgramsStartingAreTheOnesThatMayRun) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("hand-over-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(folder);
+  const auto add = [&](const std::string& name, bool runnable) {
+    std::ofstream(folder / name) << "#!/bin/sh\n";
+    if (runnable) {
+      std::filesystem::permissions(folder / name, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    }
+  };
+#ifdef _WIN32
+  for (const char* name : {"pkg-a.exe", "pkg-b.EXE", "pkg-c.Com", "pkg-.exe"}) add(name, true);
+  add("pkg-d.txt", true);
+#else
+  for (const char* name : {"pkg-a", "pkg-b", "pkg-c", "pkg-"}) add(name, true);
+  add("pkg-d", false);
+#endif
+  add("other", true);
+  std::filesystem::create_directory(folder / "pkg-e");
+  const std::string path = folder.string();
+  EXPECT_EQ(platform::programs_starting("pkg-", path), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(platform::find_program("pkg-b", path));
+  EXPECT_FALSE(platform::find_program("pkg-d", path));
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

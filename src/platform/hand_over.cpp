@@ -35,6 +35,14 @@ void for_each_folder(std::string_view search_path, Visit visit) {
   }
 }
 
+// Whether `name` ends with `suffix`, its letters in either case: a Windows program may end ".EXE".
+bool ends_with_suffix(std::string_view name, std::string_view suffix) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return name.size() >= suffix.size() &&
+         std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [&](char wanted, char given) { return wanted == lower(given); });
+}
+
 bool names_one_file(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
          name.find('\\') == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -64,7 +72,7 @@ std::vector<std::string> programs_starting(std::string_view prefix, std::string_
       if (!name.starts_with(prefix) || name.size() == prefix.size() || !hand_over_detail::may_run(it->path())) continue;
       bool runnable = false;
       for (const std::string_view suffix : hand_over_detail::runnable_suffixes()) {
-        if (!runnable && name.size() > prefix.size() + suffix.size() && name.ends_with(suffix)) {
+        if (!runnable && name.size() > prefix.size() + suffix.size() && ends_with_suffix(name, suffix)) {
           name.resize(name.size() - suffix.size());
           runnable = true;
         }
