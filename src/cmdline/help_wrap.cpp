@@ -61,21 +61,6 @@ std::size_t description_start(std::string_view line) {
   return line.find_first_not_of(' ', gap);
 }
 
-// What a line shows once a terminal's escape sequences are left out.
-std::string visible(std::string_view line) {
-  std::string out;
-  for (std::size_t at = 0; at < line.size();) {
-    if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
-      at += 2;
-      while (at < line.size() && (static_cast<unsigned char>(line[at]) < 0x40 || line[at] > '~')) ++at;
-      ++at;
-      continue;
-    }
-    out += line[at++];
-  }
-  return out;
-}
-
 void wrap_line(std::string& out, std::string_view line, std::size_t width) {
   if (text::unicode::display_width(line) <= width) {
     out += line;
@@ -98,7 +83,10 @@ void wrap_line(std::string& out, std::string_view line, std::size_t width) {
       return;
     }
   }
-  const std::size_t indent = visible(line).starts_with("Usage: ") ? 7 : 0;
+  // "Usage: " first of what the line shows: only styles before it, which take no column.
+  const std::size_t usage = line.find("Usage: ");
+  const bool usage_line = usage != std::string_view::npos && text::unicode::display_width(line.substr(0, usage)) == 0;
+  const std::size_t indent = usage_line ? 7 : 0;
   fill(out, {}, 0, line, indent, width);
 }
 

@@ -141,7 +141,7 @@ class Reader {
       }
       if (const Command* sub = subcommand_named(command, name)) {
         const toml::table* inner = node.as_table();
-        if (inner == nullptr) return refused(file_, node.source().begin, quoted(name) + " is a subcommand: its options go in its table [" + join(path, name) + "]");
+        if (inner == nullptr) return refused(file_, node.source().begin, text::quoted(name) + " is a subcommand: its options go in its table [" + join(path, name) + "]");
         if (auto failure = this->table(*inner, *sub, join(path, name))) return failure;
         continue;
       }
@@ -165,18 +165,13 @@ class Reader {
     }
     return nullptr;
   }
-  static std::string quoted(std::string_view text) {
-    std::string out;
-    text::append_quoted(out, text);
-    return out;
-  }
   static std::string join(const std::string& path, std::string_view name) {
     return path.empty() ? std::string(name) : path + '.' + std::string(name);
   }
 
   // "unknown key 'verbos' in [install]; a similar key exists: 'verbose'".
   static std::string unknown(const Command& command, std::string_view name, const std::string& path) {
-    std::string out = "unknown key " + quoted(name);
+    std::string out = "unknown key " + text::quoted(name);
     if (!path.empty()) out += " in [" + path + "]";
     std::vector<std::string_view> known;
     for (const Arg& arg : command.args) {
@@ -184,7 +179,7 @@ class Reader {
     }
     for (const Command& sub : command.subcommands) known.push_back(sub.name);
     const std::string_view similar = internal::closest_word(name, known);
-    if (!similar.empty()) out += "; a similar key exists: " + quoted(similar);
+    if (!similar.empty()) out += "; a similar key exists: " + text::quoted(similar);
     return out;
   }
 
@@ -192,7 +187,7 @@ class Reader {
     std::vector<std::string> texts;
     if (const toml::array* list = node.as_array()) {
       if (option.action != Action::append) {
-        return refused(file_, node.source().begin, quoted(internal::long_option(option.long_name)) + " takes one value, not a list");
+        return refused(file_, node.source().begin, text::quoted(internal::long_option(option.long_name)) + " takes one value, not a list");
       }
       for (const toml::node& element : *list) {
         if (auto failure = scalar(option, element, texts)) return failure;
@@ -209,8 +204,7 @@ class Reader {
     const std::string spelled = internal::long_option(option.long_name);
     std::string text;
     const ValueType type = option.value_type();
-    const bool number = type == ValueType::u64 || type == ValueType::u32 || type == ValueType::i64 ||
-                        type == ValueType::i32 || type == ValueType::f64;
+    const bool number = detail::is_number(type);
     if (const auto* flag = node.as_boolean(); flag != nullptr && type == ValueType::boolean) {
       text = flag->get() ? "true" : "false";
     } else if (const auto* integer = node.as_integer(); integer != nullptr && number) {
@@ -228,7 +222,7 @@ class Reader {
                                       : type == ValueType::f64 ? "a number"
                                       : number               ? "an integer"
                                                              : "a string";
-      return refused(file_, node.source().begin, quoted(spelled) + " takes " + std::string(wanted));
+      return refused(file_, node.source().begin, text::quoted(spelled) + " takes " + std::string(wanted));
     }
     // A count too: one below zero is refused as "-3" would be.
     detail::Converted converted;

@@ -10,6 +10,8 @@
 #endif
 #include <windows.h>
 
+#include "ivrel/platform/exit_hooks.h"
+
 #include "fault_system.h"
 
 namespace platform {
@@ -86,8 +88,7 @@ void drain_wakes() {
 }
 
 [[noreturn]] void end_by(std::uint32_t code, bool exception) noexcept {
-  ::TerminateProcess(::GetCurrentProcess(), exception ? code : 3);
-  std::_Exit(3);
+  end_now(exception ? static_cast<int>(code) : 3);
 }
 
 }  // namespace fault_detail
