@@ -24,6 +24,7 @@
 #include "report/report_files.h"
 #include "report/reporter.h"
 #include "run/engine.h"
+#include "run/executor.h"
 #include "run/isolation.h"
 #include "run/recorder.h"
 #include "select/listing.h"
@@ -223,9 +224,12 @@ int run_checks_and_report(const detail::Options& options, const RunSettings& set
   } else {
     engine.rescue_program = platform::own_executable(program);
   }
-  // What the checks of this process share, ended once they are done.
+  // What the checks of this process share, and the processes of checks kept for each run of a repeat with what
+  // they share, ended once all runs are done.
   detail::SharedResources resources;
   engine.shared_resources = &resources;
+  detail::ExecutorPark park;
+  engine.park = &park;
   // The same checks again and again with CHECKRUN_REPEAT, to the first run in which one fails.
   for (std::size_t iteration = 1;; ++iteration) {
     if (iteration > 1) {

@@ -93,7 +93,7 @@ class Dispatcher {
           board_.report_queued();
         }
       }
-      finish(executor);
+      leave(executor, rescuing);
       finish(dying);
       if (reporting) {
         board_.report_queued();
@@ -124,6 +124,15 @@ class Dispatcher {
       if (!planned.ignored && !planned.check->death.expected()) {
         executor.hand_over(*planned.check);
       }
+    }
+  }
+
+  // Leaves the executor a thread is done with for the next run of a repeat, where it keeps processes; else ends it.
+  void leave(std::unique_ptr<CheckExecutor>& executor, bool rescuing) {
+    if (settings_.park != nullptr && executor && !rescuing && !executor->in_this_process()) {
+      settings_.park->leave(std::move(executor));
+    } else {
+      finish(executor);
     }
   }
 
@@ -230,6 +239,9 @@ class Dispatcher {
       return child_executor(*settings_.rescue_program, nullptr, true, capture_ != nullptr);
     }
     if (settings_.isolated_program) {
+      if (settings_.park != nullptr) {
+        if (std::unique_ptr<CheckExecutor> left = settings_.park->take()) return left;
+      }
       return child_executor(*settings_.isolated_program, settings_.fork_server, settings_.workers, capture_ != nullptr);
     }
     return in_thread_executor(capture_, settings_.descriptors, settings_.shared_resources);
@@ -292,6 +304,11 @@ Result<std::thread> start_system_thread(std::function<void()> work) {
 }
 
 void end_shared_resources(const EngineSettings& settings, EngineEvents& events) {
+  if (settings.park != nullptr) {
+    for (EndFailure& failure : settings.park->finish()) {
+      events.end_failed(std::move(failure));
+    }
+  }
   if (settings.shared_resources == nullptr) {
     return;
   }

@@ -47,6 +47,8 @@ using ThreadStarter = std::function<Result<std::thread>(std::function<void()> wo
 /// Starts a std::thread; the error's reason is the system's.
 Result<std::thread> start_system_thread(std::function<void()> work);
 
+class ExecutorPark;
+
 /// How the engine runs checks.
 struct EngineSettings {
   /// Worker threads; never more are started than there are checks.
@@ -84,10 +86,13 @@ struct EngineSettings {
   unsigned retries = 0;
   /// Checks run in this process: where their shared resources are kept.
   SharedResources* shared_resources = nullptr;
+  /// Where given, a thread's executor that runs checks in processes of their own is left here when the run is
+  /// done, for the next run of a repeat, rather than ended.
+  ExecutorPark* park = nullptr;
 };
 
-/// Ends the shared resources of the checks run in this process (`settings.shared_resources`, where given), once
-/// the run is over, and tells each end that failed.
+/// Ends the shared resources of the checks run in this process (`settings.shared_resources`, where given) and of
+/// the processes left in `settings.park`, once the last run is over, and tells each end that failed.
 void end_shared_resources(const EngineSettings& settings, EngineEvents& events);
 
 /// Runs the planned checks on a fixed pool of workers, taking them in order; returns when all have

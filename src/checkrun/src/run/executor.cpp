@@ -1,5 +1,6 @@
 #include "run/executor.h"
 
+#include <iterator>
 #include <utility>
 
 #include "report/console.h"
@@ -194,6 +195,29 @@ std::unique_ptr<CheckExecutor> child_executor(const std::string& program, platfo
 
 std::unique_ptr<CheckExecutor> death_executor(const std::string& program, platform::ForkServer* server, bool capture) {
   return std::make_unique<InChild>(program, server, false, capture, true);
+}
+
+std::unique_ptr<CheckExecutor> ExecutorPark::take() {
+  const std::lock_guard lock{mutex_};
+  if (left_.empty()) return nullptr;
+  std::unique_ptr<CheckExecutor> executor = std::move(left_.back());
+  left_.pop_back();
+  return executor;
+}
+
+void ExecutorPark::leave(std::unique_ptr<CheckExecutor> executor) {
+  const std::lock_guard lock{mutex_};
+  left_.push_back(std::move(executor));
+}
+
+std::vector<EndFailure> ExecutorPark::finish() {
+  std::vector<EndFailure> failures;
+  for (const std::unique_ptr<CheckExecutor>& executor : left_) {
+    std::vector<EndFailure> ended = executor->finish();
+    failures.insert(failures.end(), std::make_move_iterator(ended.begin()), std::make_move_iterator(ended.end()));
+  }
+  left_.clear();
+  return failures;
 }
 
 }  // namespace checkrun::detail

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,21 @@ class CheckExecutor {
   /// Once it has no more checks to run: ends what a process it keeps has made to share, and says which ends
   /// failed; nothing by default.
   virtual std::vector<EndFailure> finish() { return {}; }
+};
+
+/// The executors a run's threads leave with the processes they keep, taken again by the threads of the next run of
+/// a repeat: what those processes make to share is then made once for all the runs, as in this process.
+class ExecutorPark {
+ public:
+  /// One that was left, or null.
+  std::unique_ptr<CheckExecutor> take();
+  void leave(std::unique_ptr<CheckExecutor> executor);
+  /// Has each that was left end what its process made to share, and says which ends failed.
+  std::vector<EndFailure> finish();
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<CheckExecutor>> left_;
 };
 
 /// On the calling thread, its stream output into `capture` and what it writes past its streams into
