@@ -117,6 +117,9 @@ TEST(DisplayWidth, CountsColumnsAsATerminalShowsThem) {
       {"a\tb\x7f", 2},                                 // controls take no column
       {"\xFF\xFE", 2},                                 // bytes that are no UTF-8
       {"\xE2\x80\x8B", 0},                            // a zero-width space, a format character
+      {"10\xC2\xA0MB", 5},                             // a no-break space, a space like any other
+      {"\xE2\x80\x83|\xE2\x80\xAF|\xE3\x80\x80", 6},  // an em space, a narrow no-break one, an ideographic one
+      {"\xEE\x80\x80", 1},                            // a private use character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string{c.text});
@@ -302,6 +305,30 @@ TEST(UnicodeTablesVsIcu, Wide) {
 TEST(UnicodeTablesVsIcu, GraphemeExtend) {
   if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
   expect_same_where_both_assigned(is_grapheme_extend, icu_grapheme_extend, grapheme_extend_changed_since_icu);
+}
+
+// A space past U+0020 or a private use character, which the escaper spells out, takes a column all the same; the
+// other characters it spells out, none, but where their block is wide.
+TEST(DisplayWidthVsIcu, WhatCannotBePrintedTakesAColumnOnlyWhereATerminalShowsOne) {
+  if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
+  const std::vector<bool>& newer = assigned_after_icu();
+  std::string report;
+  std::size_t mismatch_count = 0;
+  for (char32_t cp = 0x80; cp <= max_code_point; ++cp) {
+    const auto c = static_cast<UChar32>(cp);
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || newer[cp] || !icu_non_printable(c) || icu_grapheme_extend(c)) continue;
+    const auto type = u_charType(c);
+    const std::size_t columns = text::unicode::is_wide(cp)                                  ? 2
+                                : type == U_SPACE_SEPARATOR || type == U_PRIVATE_USE_CHAR ? 1
+                                                                                          : 0;
+    std::string input;
+    text::append_utf8(input, cp);
+    if (text::unicode::display_width(input) != columns && ++mismatch_count <= 10) {
+      report += "\n  " + code_point_name(cp) + ": " + std::to_string(text::unicode::display_width(input)) +
+                " columns instead of " + std::to_string(columns);
+    }
+  }
+  EXPECT_EQ(mismatch_count, 0u) << report;
 }
 
 // Every scalar value, encoded alone, comes out as itself or as the escape ICU's properties call for; this covers

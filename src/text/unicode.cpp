@@ -59,6 +59,13 @@ constexpr std::array<bool, flat_limit> flatten(std::span<const CodeRange> ranges
 
 constexpr auto non_printable_flat = flatten(non_printable_ranges);
 
+// Spelled out by the escaper, yet a column on a terminal: the spaces past U+0020 (Zs, U+3000 being wide) and the
+// private use areas (Co).
+bool one_column_unprintable(char32_t cp) noexcept {
+  return cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x202F || cp == 0x205F ||
+         (cp >= 0xE000 && cp <= 0xF8FF) || (cp >= 0xF0000 && cp <= 0xFFFFD) || (cp >= 0x100000 && cp <= 0x10FFFD);
+}
+
 }  // namespace
 
 bool is_non_printable(char32_t cp) noexcept {
@@ -95,7 +102,8 @@ std::size_t display_width(std::string_view text) noexcept {
       ++columns;
     } else if (is_wide(step.code_point)) {
       columns += 2;
-    } else if (!is_grapheme_extend(step.code_point) && !is_non_printable(step.code_point)) {
+    } else if (!is_grapheme_extend(step.code_point) &&
+               (!is_non_printable(step.code_point) || one_column_unprintable(step.code_point))) {
       ++columns;
     }
   }
