@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/parse.h"
+#include "scratch_folder.h"
 
 namespace config_file_test {
 
@@ -173,18 +172,13 @@ TEST(ConfigFile, TheOptionThatNamesIt) {
   EXPECT_EQ(cmdline::value_before_config(kPlugged, words, kConfig), "e.toml");
 }
 
-// A folder for one test, removed after it.
+// A folder for one test, with a home in it.
 class Files : public testing::Test {
  protected:
-  Files() : folder_(std::filesystem::temp_directory_path() / ("config-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(folder_ / "home" / ".config" / "pkg");
-  }
-  ~Files() override { std::filesystem::remove_all(folder_); }
-  std::string write(const std::filesystem::path& relative, string_view text) {
-    std::ofstream(folder_ / relative, std::ios::binary) << text;
-    return (folder_ / relative).string();
-  }
-  std::filesystem::path folder_;
+  Files() { std::filesystem::create_directories(folder_ / "home" / ".config" / "pkg"); }
+  std::string write(const std::filesystem::path& relative, string_view text) { return scratch_.write(relative, text).string(); }
+  testing_scratch::ScratchFolder scratch_{"config"};
+  const std::filesystem::path& folder_ = scratch_.path();
 };
 
 TEST_F(Files, FoundByTheOptionElseInTheUsualPlace) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "ivrel/cmdline/external.h"
 #include "ivrel/cmdline/forms.h"
 #include "ivrel/cmdline/parse.h"
+#include "scratch_folder.h"
 
 // Named, not anonymous: the suite's files are compiled as one unit.
 namespace external_test {
@@ -34,16 +33,13 @@ constexpr Command kClosed{.name = "pkg", .args = kRootArgs, .subcommands = kSubs
 // A folder of programs, on a PATH of its own, removed after the test.
 class Plugins : public testing::Test {
  protected:
-  Plugins() : folder_(std::filesystem::temp_directory_path() / ("plugins-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(folder_);
+  Plugins() {
     for (const string_view name : {"pkg-greet", "pkg-instal", "pkg-remote-sync", "pkg-install"}) add(name, true);
     add("pkg-notes.txt", false);
   }
-  ~Plugins() override { std::filesystem::remove_all(folder_); }
 
   void add(string_view name, bool runnable) {
-    const std::filesystem::path file = folder_ / name;
-    std::ofstream(file) << "#!/bin/sh\n";
+    const std::filesystem::path file = scratch_.write(name, "#!/bin/sh\n");
     if (runnable) {
       std::filesystem::permissions(file, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
     }
@@ -64,7 +60,8 @@ class Plugins : public testing::Test {
     return out;
   }
 
-  std::filesystem::path folder_;
+  testing_scratch::ScratchFolder scratch_{"plugins"};
+  const std::filesystem::path& folder_ = scratch_.path();
 };
 
 TEST_F(Plugins, AnUnknownSubcommandRunsTheProgramFound) {

@@ -4,13 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ivrel/cmdline/response_files.h"
+#include "scratch_folder.h"
 
 // Named, not anonymous: the suite's files are compiled as one unit.
 namespace response_files_test {
@@ -57,23 +56,12 @@ TEST(ResponseFiles, WordsAsGccReadsThem) {
 // A folder of files for one test, removed after it.
 class Files {
  public:
-  Files() : folder_{std::filesystem::temp_directory_path() / ("response-" + std::to_string(std::random_device{}()))} {
-    std::filesystem::create_directories(folder_);
-  }
-  ~Files() { std::filesystem::remove_all(folder_); }
-  Files(const Files&) = delete;
-  Files& operator=(const Files&) = delete;
-
   // The file `name` with `text`; its path as a command line gives it, with forward slashes, which a
   // response file also reads as they are on Windows, where a backslash escapes.
-  std::string write(const std::string& name, string_view text) const {
-    const auto path = folder_ / name;
-    std::ofstream{path, std::ios::binary} << text;
-    return path.generic_string();
-  }
+  std::string write(const std::string& name, string_view text) const { return scratch_.write(name, text).generic_string(); }
 
  private:
-  std::filesystem::path folder_;
+  testing_scratch::ScratchFolder scratch_{"response"};
 };
 
 std::vector<std::string> expanded(std::vector<std::string> words, std::string* error = nullptr) {
