@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "report/logfile.h"
 
 #ifndef _WIN32
@@ -17,32 +17,13 @@
 namespace checkrun::detail {
 namespace {
 
-// A folder of the test's own, removed with everything in it however the test ends.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      : path_{std::filesystem::temp_directory_path() / ("checkrun_logfile_" + name + "_" +
-                                                        std::to_string(reinterpret_cast<std::uintptr_t>(this)))} {
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_scratch::ScratchFolder;
 
 CheckDescriptor named(std::string_view name) { return CheckDescriptor{.name = name}; }
 
 TEST(Logfile, WritesALinePerResult) {
-  const ScratchFolder folder{"lines"};
-  const std::string path = folder.file("run.log");
+  const ScratchFolder folder{"checkrun_logfile_lines"};
+  const std::string path = (folder.path() / "run.log").string();
   auto opened = Logfile::open(path);
   ASSERT_TRUE(opened.ok()) << opened.error().reason;
   Logfile log = std::move(opened).value();
@@ -72,8 +53,8 @@ TEST(Logfile, RefusesTheStandardStreamsFiles) {
 
 // Opening a FIFO to write waits for a reader; the log file must not hold up the run that way.
 TEST(Logfile, AFifoNobodyReadsIsRefusedAtOnce) {
-  const ScratchFolder folder{"fifo"};
-  const std::string path = folder.file("fifo");
+  const ScratchFolder folder{"checkrun_logfile_fifo"};
+  const std::string path = (folder.path() / "fifo").string();
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   const auto refused = Logfile::open(path);
   ASSERT_FALSE(refused.ok());
