@@ -88,18 +88,22 @@ Result<std::vector<std::string>> response_file_words(std::string_view text, std:
   return words;
 }
 
-Result<CommandLine> with_response_files(const CommandLine& line) {
-  std::vector<std::string> words;
-  bool options_ended = false;
+Result<CommandLine> with_response_files(CommandLine line) {
   const auto args = line.args();
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  bool options_ended = false;
+  std::size_t first = 1;
+  while (first < args.size() && !names_file(args[first], options_ended)) ++first;
+  if (first >= args.size()) return line;
+  std::vector<std::string> words(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
+  options_ended = false;
+  for (std::size_t i = first; i < args.size(); ++i) {
     if (i != 0 && names_file(args[i], options_ended)) {
       if (auto failure = expand(args[i].substr(1), 1, options_ended, words)) return std::move(*failure);
     } else {
       words.emplace_back(args[i]);
     }
   }
-  return CommandLine(std::move(words), line.environment());
+  return CommandLine(std::move(words), std::move(line).take_environment());
 }
 
 }  // namespace cmdline

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ivrel/cmdline/environment.h"
@@ -43,6 +44,8 @@ class CommandLine {
   /// The environment the line came with; valid while this line lives.
   [[nodiscard]] const Environment& environment() const& noexcept { return environment_; }
   const Environment& environment() const&& = delete;
+  /// The environment, taken from a line that is done with.
+  [[nodiscard]] Environment take_environment() && noexcept { return std::move(environment_); }
 
  private:
   std::vector<std::string> texts_;

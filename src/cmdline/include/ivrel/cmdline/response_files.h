@@ -33,7 +33,8 @@ inline constexpr std::size_t response_file_depth = 8;
 /// `line` with each word `@FILE` replaced by FILE's words, each of them expanded in turn up to
 /// `response_file_depth` deep: item 0, a lone `@` and every word after `--` are left as they are. FILE is
 /// named in UTF-8, relative to the working folder. Fails naming the file that cannot be read, that holds
-/// what `response_file_words` refuses, or that nests too deep. The environment comes along.
-[[nodiscard]] Result<CommandLine> with_response_files(const CommandLine& line);
+/// what `response_file_words` refuses, or that nests too deep. The environment comes along; a line that names
+/// no file is given back as it is.
+[[nodiscard]] Result<CommandLine> with_response_files(CommandLine line);
 
 }  // namespace cmdline
