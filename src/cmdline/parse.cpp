@@ -359,6 +359,15 @@ class Matcher {
     return out;
   }
 
+  // The commands entered, the root first: on the stack, for what each option word may ask.
+  using EnteredPath = detail::SmallVector<const Command*, 8>;
+  EnteredPath entered() const {
+    EnteredPath out;
+    for (const detail::Level& level : levels()) out.push_back(level.command);
+    return out;
+  }
+  static std::span<const Command* const> span_of(const EnteredPath& path) noexcept { return {path.data(), path.size()}; }
+
   // The help of `target` shown under `shown`, below the commands `above`, the root first.
   bool help(ErrorKind kind, const Command& target, std::string shown, std::vector<const Command*> above) {
     // The values its help shows, copied, so that the error needs neither the parse nor its environment.
@@ -415,7 +424,8 @@ class Matcher {
   // The same for the option `word` names, "--" and a start of its name.
   [[gnu::cold]] bool inferred_option(std::string_view word, const Arg*& found, bool& negated) {
     std::vector<std::string> several;
-    found = inference_->option(command(), ancestors(), word.substr(2), negated, several);
+    const EnteredPath path = entered();
+    found = inference_->option(command(), span_of(path).first(path.size() - 1), word.substr(2), negated, several);
     return several.empty() || fail_with(ErrorKind::unknown_argument, {.value = word, .candidates = several});
   }
 
@@ -423,9 +433,8 @@ class Matcher {
   // one the command does not take stands for its replacement, into `found`. False, the error set, for a
   // removed one.
   [[gnu::cold]] bool deprecated_option(std::string_view word, const Arg*& found) {
-    std::vector<const Command*> path = ancestors();
-    path.push_back(&command());
-    const Deprecation* entry = deprecations_->option(path, word, found);
+    const EnteredPath path = entered();
+    const Deprecation* entry = deprecations_->option(span_of(path), word, found);
     if (entry != nullptr && entry->removed && found == nullptr) {
       return fail_with(ErrorKind::unknown_argument, {.value = word, .removed = true, .replacement = entry->replacement});
     }
@@ -450,9 +459,8 @@ class Matcher {
     std::optional<std::string> program;
     // A look before the configuration is read has no PATH to search: what follows is the plugin's, whichever it is.
     if (!lenient_) {
-      std::vector<const Command*> path = ancestors();
-      path.push_back(&command());
-      program = command().external_subcommands->find(path, word, environment_);
+      const EnteredPath path = entered();
+      program = command().external_subcommands->find(span_of(path), word, environment_);
       if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
     }
     if (!settle(levels().size() - 1, Part::all)) return false;
