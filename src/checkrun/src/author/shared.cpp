@@ -61,40 +61,30 @@ SharedResources::Entry& SharedResources::entry_for(const SharedKind& kind) {
 }
 
 void* SharedResources::get(const SharedKind& kind, Expect& asking, SourceLocation where) {
-  Entry* entry = nullptr;
-  {
-    const std::lock_guard lock{mutex_};
-    entry = &entry_for(kind);
-    if (entry->state == State::made) {
-      return entry->object;
-    }
-    // Its own maker, asking again, would wait for itself for ever.
-    if (entry->state == State::making && entry->maker == std::this_thread::get_id()) {
-      throw CheckFailure{"the shared " + entry->name + " is needed to make itself", where};
-    }
+  std::unique_lock lock{mutex_};
+  Entry& entry = entry_for(kind);
+  // Its own maker, asking again, would wait for itself for ever.
+  if (entry.state == State::making && entry.maker == std::this_thread::get_id()) {
+    throw CheckFailure{"the shared " + entry.name + " is needed to make itself", where};
   }
-  const std::lock_guard making{entry->making};
-  {
-    const std::lock_guard lock{mutex_};
-    if (entry->state == State::made) {
-      return entry->object;
-    }
-    if (entry->state != State::failed) {
-      entry->state = State::making;
-      entry->maker = std::this_thread::get_id();
-    }
+  settled_.wait(lock, [&entry] { return entry.state != State::making; });
+  if (entry.state == State::made) {
+    return entry.object;
   }
-  if (entry->state == State::making) {
-    return make(*entry, kind, asking, where);
+  if (entry.state == State::unmade) {
+    entry.state = State::making;
+    entry.maker = std::this_thread::get_id();
+    lock.unlock();
+    return make(entry, kind, asking, where);
   }
   // A skip skips every check that asks; anything else failed in the check that asked first.
   try {
-    std::rethrow_exception(entry->failure);
+    std::rethrow_exception(entry.failure);
   } catch (const CheckSkipped&) {
     throw;
   } catch (...) {
-    throw CheckFailure{"the set-up of the shared " + entry->name + " failed in an earlier check: " +
-                           entry->failure_message,
+    throw CheckFailure{"the set-up of the shared " + entry.name + " failed in an earlier check: " +
+                           entry.failure_message,
                        where};
   }
 }
@@ -107,10 +97,7 @@ void* SharedResources::make(Entry& entry, const SharedKind& kind, Expect& asking
   try {
     object = kind.make(*own);
   } catch (...) {
-    const std::lock_guard lock{mutex_};
-    entry.state = State::failed;
-    entry.failure = std::current_exception();
-    entry.failure_message = said("its constructor");
+    set_up_failed(entry, std::current_exception(), said("its constructor"));
     throw;
   }
   std::vector<Expect::State::Recorded> recorded;
@@ -129,18 +116,28 @@ void* SharedResources::make(Entry& entry, const SharedKind& kind, Expect& asking
     } catch (...) {  // NOLINT(bugprone-empty-catch): its set-up has failed already, which is what is told
     }
     CheckFailure failed{"the shared " + entry.name + " could not be set up", where};
-    const std::lock_guard lock{mutex_};
-    entry.state = State::failed;
-    entry.failure = std::make_exception_ptr(failed);
-    entry.failure_message = own->state().failures.front().message;
+    set_up_failed(entry, std::make_exception_ptr(failed), own->state().failures.front().message);
     throw failed;
   }
-  const std::lock_guard lock{mutex_};
-  entry.object = object;
-  entry.expect = std::move(own);
-  entry.state = State::made;
-  made_.push_back(&entry);
+  {
+    const std::lock_guard lock{mutex_};
+    entry.object = object;
+    entry.expect = std::move(own);
+    entry.state = State::made;
+    made_.push_back(&entry);
+  }
+  settled_.notify_all();
   return object;
+}
+
+void SharedResources::set_up_failed(Entry& entry, std::exception_ptr failure, std::string message) {
+  {
+    const std::lock_guard lock{mutex_};
+    entry.state = State::failed;
+    entry.failure = std::move(failure);
+    entry.failure_message = std::move(message);
+  }
+  settled_.notify_all();
 }
 
 std::vector<EndFailure> SharedResources::end_all() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <exception>
 #include <list>
 #include <memory>
@@ -44,9 +45,8 @@ class SharedResources {
     const void* key = nullptr;
     std::string name;
     State state = State::unmade;
+    // Who makes it, while it is made; the others who ask wait on `settled_`.
     std::thread::id maker{};
-    // Held while it is made, so that the others who ask wait for it.
-    std::mutex making;
     void* object = nullptr;
     void (*end)(void*) = nullptr;
     // Its own, for what it records as it is made, lives and ends.
@@ -58,8 +58,12 @@ class SharedResources {
 
   Entry& entry_for(const SharedKind& kind);
   void* make(Entry& entry, const SharedKind& kind, Expect& asking, SourceLocation where);
+  // Its set-up failed: kept for those who ask after, and told to those who wait.
+  void set_up_failed(Entry& entry, std::exception_ptr failure, std::string message);
 
   std::mutex mutex_;
+  // Told as a set-up ends, made or failed.
+  std::condition_variable settled_;
   std::list<Entry> entries_;
   // Made, in the order they were.
   std::vector<Entry*> made_;
