@@ -45,9 +45,11 @@ if(IVREL_PACKAGE_DEB AND IVREL_DPKG_DEB AND NOT CMAKE_CROSSCOMPILING
   ivrel_consumer_tests(programs.package_deb)
 endif()
 
-# The cross build's emulator script and the Wine session of a prefix.
+# The cross build's emulator script: the Wine session of a prefix, and a run that Wine failed to start.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "/wine-run$" AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   find_program(IVREL_SH sh REQUIRED)
   add_test(NAME programs.wine_run_session
     COMMAND ${IVREL_SH} ${CMAKE_CURRENT_LIST_DIR}/wine_run_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_test(NAME programs.wine_run_restart
+    COMMAND ${IVREL_SH} ${CMAKE_CURRENT_LIST_DIR}/wine_run_restart_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
