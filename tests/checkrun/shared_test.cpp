@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <latch>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,6 +47,24 @@ struct NeedsItself {
 struct Broken {
   Broken() { throw std::runtime_error{"broken"}; }
 };
+
+// Two resources that each need the other, made on two threads at once: each set-up asks for the other once
+// both have started.
+std::latch* both_making = nullptr;
+struct NeedsB;
+struct NeedsA {
+  explicit NeedsA(Expect& own);
+};
+struct NeedsB {
+  explicit NeedsB(Expect& own) {
+    both_making->arrive_and_wait();
+    (void)own.shared<NeedsA>();
+  }
+};
+NeedsA::NeedsA(Expect& own) {
+  both_making->arrive_and_wait();
+  (void)own.shared<NeedsB>();
+}
 
 // Asked from many threads at once, a resource is made once, and each gets the same one.
 TEST(SharedResources, MadeOnceWhoeverAsksAtOnce) {
@@ -91,6 +113,41 @@ TEST(SharedResources, OneThatNeedsItselfFails) {
   } catch (const CheckFailure& failure) {
     EXPECT_NE(failure.message().find("is needed to make itself"), std::string::npos) << failure.message();
   }
+}
+
+// Two threads whose resources need each other fail, the one that closes the circle as one that needs itself,
+// instead of each waiting for the other for ever.
+TEST(SharedResources, TwoThatNeedEachOtherOnTwoThreadsFail) {
+  SharedResources resources;
+  std::latch latch{2};
+  both_making = &latch;
+  const auto ask = [&resources](auto make) {
+    return std::async(std::launch::async, [&resources, make]() -> std::string {
+      Expect expect;
+      use_resources(expect, resources);
+      try {
+        make(expect);
+        return "made";
+      } catch (const CheckFailure& failure) {
+        return failure.message();
+      }
+    });
+  };
+  auto a = ask([](Expect& expect) { (void)expect.shared<NeedsA>(); });
+  auto b = ask([](Expect& expect) { (void)expect.shared<NeedsB>(); });
+  for (auto* asked : {&a, &b}) {
+    if (asked->wait_for(std::chrono::seconds{20}) != std::future_status::ready) {
+      // Each waits for the other: nothing can end this process but an exit.
+      std::fputs("the two threads wait for each other\n", stderr);
+      std::_Exit(1);
+    }
+  }
+  const std::string said_a = a.get();
+  const std::string said_b = b.get();
+  const auto needs_itself = [](const std::string& said) { return said.ends_with("is needed to make itself"); };
+  const auto pointed_to = [](const std::string& said) { return said.starts_with("the set-up of the shared "); };
+  EXPECT_TRUE((needs_itself(said_a) && pointed_to(said_b)) || (needs_itself(said_b) && pointed_to(said_a)))
+      << said_a << "\n" << said_b;
 }
 
 // The first to ask meets the set-up's own failure; the rest are pointed to it, and none makes it again.

@@ -63,11 +63,17 @@ SharedResources::Entry& SharedResources::entry_for(const SharedKind& kind) {
 void* SharedResources::get(const SharedKind& kind, Expect& asking, SourceLocation where) {
   std::unique_lock lock{mutex_};
   Entry& entry = entry_for(kind);
-  // Its own maker, asking again, would wait for itself for ever.
-  if (entry.state == State::making && entry.maker == std::this_thread::get_id()) {
-    throw CheckFailure{"the shared " + entry.name + " is needed to make itself", where};
+  if (entry.state == State::making) {
+    // Its own maker, asking again, would wait for itself for ever; so would two threads whose resources each
+    // need the other's.
+    if (needs_this_thread(entry)) {
+      throw CheckFailure{"the shared " + entry.name + " is needed to make itself", where};
+    }
+    const std::pair<std::thread::id, const Entry*> waiter{std::this_thread::get_id(), &entry};
+    waiting_.push_back(waiter);
+    settled_.wait(lock, [&entry] { return entry.state != State::making; });
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), waiter));
   }
-  settled_.wait(lock, [&entry] { return entry.state != State::making; });
   if (entry.state == State::made) {
     return entry.object;
   }
@@ -87,6 +93,22 @@ void* SharedResources::get(const SharedKind& kind, Expect& asking, SourceLocatio
                            entry.failure_message,
                        where};
   }
+}
+
+bool SharedResources::needs_this_thread(const Entry& entry) const {
+  const std::thread::id self = std::this_thread::get_id();
+  const Entry* next = &entry;
+  // Each waiting thread waits for one entry, so a chain that is longer than their number runs in a circle that
+  // this thread is not in.
+  for (std::size_t steps = 0; next != nullptr && next->state == State::making && steps <= waiting_.size(); ++steps) {
+    if (next->maker == self) {
+      return true;
+    }
+    const auto waits = std::find_if(waiting_.begin(), waiting_.end(),
+                                    [maker = next->maker](const auto& waiter) { return waiter.first == maker; });
+    next = waits == waiting_.end() ? nullptr : waits->second;
+  }
+  return false;
 }
 
 void* SharedResources::make(Entry& entry, const SharedKind& kind, Expect& asking, SourceLocation where) {

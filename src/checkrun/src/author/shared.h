@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ivrel/checkrun/expect.h"
@@ -57,6 +58,9 @@ class SharedResources {
   };
 
   Entry& entry_for(const SharedKind& kind);
+  // Whether waiting for `entry`, being made, would wait for this thread: it makes it, or its maker waits, through
+  // others maybe, for what this thread makes.
+  [[nodiscard]] bool needs_this_thread(const Entry& entry) const;
   void* make(Entry& entry, const SharedKind& kind, Expect& asking, SourceLocation where);
   // Its set-up failed: kept for those who ask after, and told to those who wait.
   void set_up_failed(Entry& entry, std::exception_ptr failure, std::string message);
@@ -65,6 +69,8 @@ class SharedResources {
   // Told as a set-up ends, made or failed.
   std::condition_variable settled_;
   std::list<Entry> entries_;
+  // Which thread waits for which entry to be made.
+  std::vector<std::pair<std::thread::id, const Entry*>> waiting_;
   // Made, in the order they were.
   std::vector<Entry*> made_;
 };
