@@ -1,7 +1,8 @@
 // A check executable whose checks share resources made once for the run: one that they use together, one that
-// cannot be set up, one that skips, one that fails to end; the golden reports are its output.
+// cannot be set up, one that skips, two that fail to end (one by ending its process); the goldens are its output.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -74,5 +75,16 @@ CHECKRUN_CHECK(needs_the_network_2) { (void)expect.shared<Offline>(); }
 CHECKRUN_CHECK(leaves_a_mess) { (void)expect.shared<LeavesAMess>(); }
 
 CHECKRUN_CHECK(leaves_a_file_open) { ++expect.shared<CountsOpenFiles>().open_files; }
+
+// Ends its process as it ends, where the run asks for that: a worker ended so cannot tell how its resources ended.
+struct EndsItsProcess {
+  ~EndsItsProcess() {
+    if (std::getenv("SHARED_FIXTURE_EXIT_AT_THE_END") != nullptr) {
+      std::_Exit(3);
+    }
+  }
+};
+
+CHECKRUN_CHECK(ends_its_process_at_the_end) { (void)expect.shared<EndsItsProcess>(); }
 
 int main(int argc, char** argv) { return checkrun::run_main(argc, argv, checkrun::registered_checks()); }

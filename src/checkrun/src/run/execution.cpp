@@ -134,18 +134,6 @@ std::string expected_end(const Death& death) {
   return "no end";
 }
 
-std::string actual_end(const platform::ExitStatus& status) {
-  switch (status.kind) {
-    case platform::ExitStatus::Kind::signal:
-      return "signal " + platform::signal_text(status.code);
-    case platform::ExitStatus::Kind::exception:
-      return "exception " + platform::exception_text(status.code);
-    case platform::ExitStatus::Kind::exited:
-      break;
-  }
-  return "exit status " + std::to_string(status.code);
-}
-
 bool ends_as(const Death& death, const platform::ExitStatus& status) {
   using Kind = platform::ExitStatus::Kind;
   switch (death.kind()) {
@@ -165,6 +153,18 @@ bool ends_as(const Death& death, const platform::ExitStatus& status) {
 
 }  // namespace
 
+std::string end_text(const platform::ExitStatus& status) {
+  switch (status.kind) {
+    case platform::ExitStatus::Kind::signal:
+      return "signal " + platform::signal_text(status.code);
+    case platform::ExitStatus::Kind::exception:
+      return "exception " + platform::exception_text(status.code);
+    case platform::ExitStatus::Kind::exited:
+      break;
+  }
+  return "exit status " + std::to_string(status.code);
+}
+
 Verdict judge_death(const Death& death, const Attempt& attempt) {
   const std::string expected = "the check's process was to end with " + expected_end(death);
   if (!attempt.exit_status) {
@@ -172,7 +172,7 @@ Verdict judge_death(const Death& death, const Attempt& attempt) {
     return attempt.failure ? Verdict{Outcome::failed} : Verdict{Outcome::failed, expected + ", and the check returned"};
   }
   if (!ends_as(death, *attempt.exit_status)) {
-    return Verdict{Outcome::failed, expected + ", and ended with " + actual_end(*attempt.exit_status)};
+    return Verdict{Outcome::failed, expected + ", and ended with " + end_text(*attempt.exit_status)};
   }
   const auto text = death.error_text();
   if (text && attempt.error_output.find(*text) == std::string::npos) {

@@ -80,6 +80,9 @@ struct Attempt {
 /// Judges how a death check's process ended against how it was to end: a note says what went otherwise.
 Verdict judge_death(const Death& death, const Attempt& attempt);
 
+/// How a process ended, as a note says it: "exit status 3", "signal 6 (SIGABRT)".
+std::string end_text(const platform::ExitStatus& status);
+
 /// What a run comes to.
 struct Conclusion {
   Outcome outcome = Outcome::passed;

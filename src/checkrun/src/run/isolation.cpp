@@ -303,9 +303,10 @@ std::vector<EndFailure> WorkerProcess::end_shared(std::optional<std::chrono::ste
   // Whatever it wrote as they ended is nobody's to show: the checks have been told.
   worker_.reset();
   if (!record) {
-    return {EndFailure{"resources of a worker process", "the worker process ended before its shared resources could",
-                       "\nthe worker process " + std::string{answer.killed ? "was killed at its time limit" : "ended"} +
-                           " before its shared resources could end\n"}};
+    const std::string how = answer.killed ? "was killed at its time limit" : "ended with " + end_text(answer.status);
+    return {EndFailure{"resources of a worker process",
+                       "the worker process " + how + " before its shared resources could end",
+                       "\nthe worker process " + how + " before its shared resources could end\n"}};
   }
   return std::move(record->ended);
 }
