@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "internal/command_path.h"
 #include "internal/wording.h"
 #include "ivrel/cmdline/builtins.h"
 
@@ -42,7 +43,11 @@ const Arg* option_spelled(std::span<const Command* const> path, std::string_view
   return nullptr;
 }
 
-const Deprecation* option(std::span<const Command* const> path, std::string_view word, const Arg*& found) {
+void note(const Deprecation& deprecation, std::vector<const Deprecation*>& noted) {
+  if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
+}
+
+const Deprecation* entry_for(std::span<const Command* const> path, std::string_view word, const Arg*& found) {
   const Deprecation* entry = nullptr;
   for (std::size_t l = path.size(); l-- > 0 && entry == nullptr;) {
     const bool own = declares(*path[l], found);
@@ -54,11 +59,32 @@ const Deprecation* option(std::span<const Command* const> path, std::string_view
   return entry != nullptr && (found != nullptr || entry->removed) ? entry : nullptr;
 }
 
-const Deprecation* subcommand(const Command& parent, std::string_view word, const Command*& found) {
+std::optional<ParseError> option(std::span<const detail::Level> levels, std::string_view word, const Arg*& found,
+                                 std::vector<const Deprecation*>& noted) {
+  const internal::CommandPath path{levels};
+  const Deprecation* entry = entry_for(path.commands(), word, found);
+  if (entry != nullptr && entry->removed && found == nullptr) {
+    return ParseError(ErrorKind::unknown_argument, {.value = word, .removed = true, .replacement = entry->replacement});
+  }
+  if (entry != nullptr && found != nullptr) note(*entry, noted);
+  return std::nullopt;
+}
+
+const Deprecation* entry_for(const Command& parent, std::string_view word, const Command*& found) {
   const Deprecation* entry = entry_named(parent, word);
   if (entry == nullptr || found != nullptr || entry->removed) return entry;
   found = find_subcommand(parent, entry->replacement);
   return found != nullptr ? entry : nullptr;
+}
+
+std::optional<ParseError> subcommand(const Command& parent, std::string_view word, const Command*& found,
+                                     std::vector<const Deprecation*>& noted) {
+  const Deprecation* entry = entry_for(parent, word, found);
+  if (entry != nullptr && entry->removed && found == nullptr) {
+    return ParseError(ErrorKind::invalid_subcommand, {.value = word, .removed = true, .replacement = entry->replacement});
+  }
+  if (entry != nullptr && found != nullptr) note(*entry, noted);
+  return std::nullopt;
 }
 
 bool listed(const Command& command, std::string_view word) {

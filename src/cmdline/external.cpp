@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "internal/command_path.h"
 #include "internal/wording.h"
 #include "ivrel/cmdline/builtins.h"
 #include "ivrel/platform/hand_over.h"
@@ -25,10 +26,17 @@ std::string prefix(std::span<const Command* const> path) {
   return out;
 }
 
-std::optional<std::string> find(std::span<const Command* const> path, std::string_view word,
-                                const Environment& environment) {
-  if (!internal::closest_subcommand(*path.back(), word).empty()) return std::nullopt;
-  return platform::find_program(prefix(path) + std::string(word), search_path(environment));
+std::optional<ParseError> find(std::span<const detail::Level> levels, std::string_view word,
+                               const Environment& environment, std::string& program) {
+  const internal::CommandPath path{levels};
+  const std::span<const Command* const> commands = path.commands();
+  std::optional<std::string> found;
+  if (internal::closest_subcommand(*commands.back(), word).empty()) {
+    found = platform::find_program(prefix(commands) + std::string(word), search_path(environment));
+  }
+  if (!found) return ParseError(ErrorKind::invalid_subcommand, {.value = word}).with_subject(std::string(word));
+  program = std::move(*found);
+  return std::nullopt;
 }
 
 std::vector<std::string> list(std::span<const Command* const> path, const Environment& environment) {

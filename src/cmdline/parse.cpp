@@ -107,8 +107,11 @@ class Matcher {
     }
     if (command().has_subcommands() && !options_ended_ && next_position_ == 1) {
       const Command* sub = find_subcommand(command(), word);
-      if (command().deprecated != nullptr && !deprecated_subcommand(word, sub)) return false;
-      if (!sub && inference_ != nullptr && !inferred_subcommand(command(), word, sub)) return false;
+      if (command().deprecated != nullptr &&
+          !passes(command().deprecated->handling->subcommand(command(), word, sub, state_.result.deprecated_))) {
+        return false;
+      }
+      if (!sub && inference_ != nullptr && !passes(inference_->subcommand(command(), word, sub))) return false;
       if (sub) {
         if (sub == &help_command) return help_subcommand(i + 1);
         if (!leave(/*descending=*/true)) return false;
@@ -134,7 +137,9 @@ class Matcher {
       return find_argument([long_name](const Arg& candidate) { return candidate.long_name == long_name; });
     };
     const Arg* arg = name.empty() ? nullptr : named(name);
-    if (deprecations_ != nullptr && !name.empty() && !deprecated_option(word.substr(0, 2 + name.size()), arg)) {
+    const std::string_view typed = word.substr(0, 2 + name.size());
+    if (deprecations_ != nullptr && !name.empty() &&
+        !passes(deprecations_->option(levels(), typed, arg, state_.result.deprecated_))) {
       return false;
     }
     if (!arg && name.starts_with("no-")) {
@@ -145,15 +150,15 @@ class Matcher {
     }
     if (!arg && inference_ != nullptr && !name.empty()) {
       bool negated = false;
-      if (!inferred_option(word.substr(0, 2 + name.size()), arg, negated)) return false;
+      if (!passes(inference_->option(levels(), typed, arg, negated))) return false;
       if (arg && negated) {
         if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = *inline_value});
         return flag(*arg, false);
       }
     }
     if (!arg) {
-      return set_error(ParseError(ErrorKind::unknown_argument, {.value = word}),
-                       std::string(word.substr(0, 2 + name.size())), as_positional(word));
+      return set_error(ParseError(ErrorKind::unknown_argument, {.value = word}), std::string(typed),
+                       as_positional(word));
     }
     if (arg->takes_value()) return option(*arg, inline_value, i);
     if (inline_value) return fail_with(ErrorKind::unexpected_value, {.argument = arg, .value = *inline_value});
@@ -166,7 +171,11 @@ class Matcher {
       const Arg* arg = find_argument([c](const Arg& candidate) {
         return candidate.short_name != '\0' && candidate.short_name == c;
       });
-      if (deprecations_ != nullptr && !deprecated_option(std::string{'-', c}, arg)) return false;
+      const char typed[] = {'-', c};
+      if (deprecations_ != nullptr &&
+          !passes(deprecations_->option(levels(), {typed, 2}, arg, state_.result.deprecated_))) {
+        return false;
+      }
       if (!arg) {
         std::size_t len = 1;  // show a whole character, not a piece of one
         while (pos + len < word.size() && (static_cast<unsigned char>(word[pos + len]) & 0xC0) == 0x80) {
@@ -336,7 +345,7 @@ class Matcher {
     for (std::size_t j = from; j < args_.size(); ++j) {
       if (!text::is_valid_utf8(args_[j])) return fail_with(ErrorKind::invalid_utf8, {.position = j});
       const Command* sub = find_subcommand(*target, args_[j]);
-      if (!sub && inference_ != nullptr && !inferred_subcommand(*target, args_[j], sub)) return false;
+      if (!sub && inference_ != nullptr && !passes(inference_->subcommand(*target, args_[j], sub))) return false;
       if (!sub) {
         error_ = ParseError(ErrorKind::invalid_subcommand, ErrorFacts{.value = args_[j]})
                      .with_context(*target, shown_path)
@@ -358,15 +367,6 @@ class Matcher {
     for (std::size_t l = 0; l + 1 < levels().size(); ++l) out.push_back(levels()[l].command);
     return out;
   }
-
-  // The commands entered, the root first: on the stack, for what each option word may ask.
-  using EnteredPath = detail::SmallVector<const Command*, 8>;
-  EnteredPath entered() const {
-    EnteredPath out;
-    for (const detail::Level& level : levels()) out.push_back(level.command);
-    return out;
-  }
-  static std::span<const Command* const> span_of(const EnteredPath& path) noexcept { return {path.data(), path.size()}; }
 
   // The help of `target` shown under `shown`, below the commands `above`, the root first.
   bool help(ErrorKind kind, const Command& target, std::string shown, std::vector<const Command*> above) {
@@ -413,67 +413,23 @@ class Matcher {
     return nullptr;
   }
 
-  // What `word` alone starts among the subcommands of `parent`, where the tree takes starts of names, into
-  // `found`; false, the error set, where it starts several.
-  [[gnu::cold]] bool inferred_subcommand(const Command& parent, std::string_view word, const Command*& found) {
-    std::vector<std::string> several;
-    found = inference_->subcommand(parent, word, several);
-    return several.empty() || fail_with(ErrorKind::invalid_subcommand, {.value = word, .candidates = several});
-  }
-
-  // The same for the option `word` names, "--" and a start of its name.
-  [[gnu::cold]] bool inferred_option(std::string_view word, const Arg*& found, bool& negated) {
-    std::vector<std::string> several;
-    const EnteredPath path = entered();
-    found = inference_->option(command(), span_of(path).first(path.size() - 1), word.substr(2), negated, several);
-    return several.empty() || fail_with(ErrorKind::unknown_argument, {.value = word, .candidates = several});
-  }
-
-  // Where a command on the way lists deprecated names: `word`, an option as typed, noted when it is one of them;
-  // one the command does not take stands for its replacement, into `found`. False, the error set, for a
-  // removed one.
-  [[gnu::cold]] bool deprecated_option(std::string_view word, const Arg*& found) {
-    const EnteredPath path = entered();
-    const Deprecation* entry = deprecations_->option(span_of(path), word, found);
-    if (entry != nullptr && entry->removed && found == nullptr) {
-      return fail_with(ErrorKind::unknown_argument, {.value = word, .removed = true, .replacement = entry->replacement});
-    }
-    if (entry != nullptr && found != nullptr) note(*entry);
-    return true;
-  }
-
-  // The same for a subcommand's name or alias: what the command lists for `word`.
-  [[gnu::cold]] bool deprecated_subcommand(std::string_view word, const Command*& found) {
-    const Deprecation* entry = command().deprecated->handling->subcommand(command(), word, found);
-    if (entry != nullptr && entry->removed && found == nullptr) {
-      return fail_with(ErrorKind::invalid_subcommand, {.value = word, .removed = true, .replacement = entry->replacement});
-    }
-    if (entry != nullptr && found != nullptr) note(*entry);
-    return true;
-  }
-
   // `args_[i]`, which names no subcommand, as the program PATH-NAME where one is found; refused as any unknown
   // subcommand where none is, or where it is close to a subcommand's name, whose tip then wins.
   [[gnu::cold]] bool external_subcommand(std::size_t i) {
     const std::string_view word = args_[i];
-    std::optional<std::string> program;
+    std::string program;
     // A look before the configuration is read has no PATH to search: what follows is the plugin's, whichever it is.
-    if (!lenient_) {
-      const EnteredPath path = entered();
-      program = command().external_subcommands->find(span_of(path), word, environment_);
-      if (!program) return fail_with(ErrorKind::invalid_subcommand, {.value = word}, std::string(word));
+    if (!lenient_ && !passes(command().external_subcommands->find(levels(), word, environment_, program))) {
+      return false;
     }
     if (!settle(levels().size() - 1, Part::all)) return false;
     levels().back().end_value = static_cast<std::uint32_t>(values().size());
-    state_.result.external_ =
-        ExternalSubcommand{.name = word, .program = std::move(program).value_or(""), .args = args_.subspan(i + 1)};
+    state_.result.external_ = ExternalSubcommand{.name = word, .program = std::move(program), .args = args_.subspan(i + 1)};
     return true;
   }
 
-  void note(const Deprecation& deprecation) {
-    std::vector<const Deprecation*>& noted = state_.result.deprecated_;
-    if (std::find(noted.begin(), noted.end(), &deprecation) == noted.end()) noted.push_back(&deprecation);
-  }
+  // What an opt-in feature's object says of a word: nothing, or why it is refused, which is then the error.
+  bool passes(std::optional<ParseError> refusal) { return !refusal || set_error(std::move(*refusal)); }
 
   bool has_positionals() const noexcept {
     for (const Arg& arg : args()) {

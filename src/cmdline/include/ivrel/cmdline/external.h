@@ -30,11 +30,12 @@ namespace cmdline {
 
 /// How matching finds a command's plugins.
 struct ExternalSubcommands {
-  /// The program `word` stands for, typed where a subcommand of the last command of `path` (the root first)
-  /// may come and naming none: PATH-WORD ("pkg-foo", "pkg-remote-foo") on the search path `environment` gives.
-  /// None where `word` is close to a subcommand's name, whose tip then wins, or where no such program is found.
-  std::optional<std::string> (*find)(std::span<const Command* const> path, std::string_view word,
-                                     const Environment& environment);
+  /// The program `word` stands for, typed where a subcommand of the last of `levels` may come and naming none,
+  /// into `program`: PATH-WORD ("pkg-foo", "pkg-remote-foo") on the search path `environment` gives. Refused as
+  /// any unknown subcommand where `word` is close to a subcommand's name, whose tip then wins, or where no such
+  /// program is found.
+  std::optional<ParseError> (*find)(std::span<const detail::Level> levels, std::string_view word,
+                                    const Environment& environment, std::string& program);
   /// The names of the plugins found for the last command of `path`, without the prefix, sorted, but those one
   /// of its own subcommands hides: for help.
   std::vector<std::string> (*list)(std::span<const Command* const> path, const Environment& environment);

@@ -10,25 +10,24 @@
 // what it takes.
 #pragma once
 
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "ivrel/cmdline/definition.h"
+#include "ivrel/cmdline/error.h"
+#include "ivrel/cmdline/matches.h"
 
 namespace cmdline {
 
-/// How matching finds what a start of a name stands for.
+/// How matching finds what a start of a name stands for. Each refuses a start of several names, naming them.
 struct PrefixInference {
-  /// The shown subcommand of `parent` (built-ins included) whose name `word` alone starts; where several
-  /// do, none, and their names in `several`.
-  const Command* (*subcommand)(const Command& parent, std::string_view word, std::vector<std::string>& several);
-  /// The option `command` takes (built-ins and the global options of `above` included, the commands above
-  /// it) whose long name, or negation (`negated`), `name` alone starts; where several do, none, and their
-  /// spellings in `several`.
-  const Arg* (*option)(const Command& command, std::span<const Command* const> above, std::string_view name,
-                       bool& negated, std::vector<std::string>& several);
+  /// The shown subcommand of `parent` (built-ins included) whose name `word` alone starts, into `found`.
+  std::optional<ParseError> (*subcommand)(const Command& parent, std::string_view word, const Command*& found);
+  /// The option taken at the last of `levels` (built-ins and the global options of the levels above
+  /// included) whose long name, or negation (`negated`), `word` ("--dry") alone starts, into `found`.
+  std::optional<ParseError> (*option)(std::span<const detail::Level> levels, std::string_view word, const Arg*& found,
+                                      bool& negated);
 };
 
 /// The inference a command asks for with `.infer_prefixes = &cmdline::prefixes`.
