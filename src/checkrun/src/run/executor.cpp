@@ -19,6 +19,14 @@ std::string written_text(const platform::Collected& written) {
 
 namespace {
 
+// What was written as shared resources ended goes with the last report of an end that failed, as a check's output
+// goes with its failure.
+void add_written(std::vector<EndFailure>& failures, const std::string& text) {
+  if (!failures.empty() && !text.empty()) {
+    failures.back().report += "---- written as the shared resources ended ----\n" + text;
+  }
+}
+
 // The calling thread's stream output goes to `buffer` while this lives; nothing happens without a capture.
 class CaptureScope {
  public:
@@ -126,10 +134,20 @@ class InChild final : public CheckExecutor {
     }
   }
 
-  // A worker's end is waited for as long as a check is before it is told slow.
+  // A worker's end is waited for as long as a check is before it is told slow. What it wrote meanwhile goes
+  // where it would have gone had the resources ended in this process.
   std::vector<EndFailure> finish() override {
-    return worker_ ? worker_->end_shared(std::chrono::steady_clock::now() + slow_check_limit)
-                   : std::vector<EndFailure>{};
+    if (!worker_) {
+      return {};
+    }
+    std::string written;
+    std::vector<EndFailure> failures = worker_->end_shared(std::chrono::steady_clock::now() + slow_check_limit, written);
+    if (capture_) {
+      add_written(failures, written);
+    } else {
+      write_stdout(written);
+    }
+    return failures;
   }
 
  private:
@@ -176,10 +194,7 @@ std::vector<EndFailure> end_in_this_process(SharedResources& resources, OutputCa
     const DescriptorScope written{descriptors, output.written};
     failures = resources.end_all();
   }
-  const std::string text = output.streams + written_text(output.written);
-  if (!failures.empty() && !text.empty()) {
-    failures.back().report += "---- written as the shared resources ended ----\n" + text;
-  }
+  add_written(failures, output.streams + written_text(output.written));
   return failures;
 }
 

@@ -294,13 +294,14 @@ void WorkerProcess::hand_over(const CheckDescriptor& check) {
   }
 }
 
-std::vector<EndFailure> WorkerProcess::end_shared(std::optional<std::chrono::steady_clock::time_point> deadline) {
+std::vector<EndFailure> WorkerProcess::end_shared(std::optional<std::chrono::steady_clock::time_point> deadline,
+                                                  std::string& written) {
   if (!worker_ || !handed_.empty() || !worker_->send(end_request)) {
     return {};
   }
   platform::Worker::Answer answer = worker_->next(deadline);
   std::optional<CheckEnd> record = answer.record ? decode_record(*answer.record) : std::nullopt;
-  // Whatever it wrote as they ended is nobody's to show: the checks have been told.
+  written = std::move(answer.output);
   worker_.reset();
   if (!record) {
     const std::string how = answer.killed ? "was killed at its time limit" : "ended with " + end_text(answer.status);

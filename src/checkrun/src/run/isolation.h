@@ -88,8 +88,8 @@ class WorkerProcess {
   /// Checks have been handed over and not yet attempted.
   [[nodiscard]] bool holds_checks() const { return !handed_.empty(); }
   /// Once no check is left for it: has the worker end its shared resources, waiting to `deadline`, and says which
-  /// ends failed; the worker is gone after.
-  std::vector<EndFailure> end_shared(std::optional<std::chrono::steady_clock::time_point> deadline);
+  /// ends failed, with what the worker wrote meanwhile in `written`; the worker is gone after.
+  std::vector<EndFailure> end_shared(std::optional<std::chrono::steady_clock::time_point> deadline, std::string& written);
 
  private:
   // A worker that has been sent every check handed over, or why there is none.
