@@ -2,10 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
-#include <latch>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,8 +50,22 @@ struct Broken {
 };
 
 // Two resources that each need the other, made on two threads at once: each set-up asks for the other once
-// both have started.
-std::latch* both_making = nullptr;
+// both have started. (A barrier of its own: MinGW's std::latch at times misses its wake-up.)
+class BothMaking {
+ public:
+  void arrive_and_wait() {
+    std::unique_lock lock{mutex_};
+    ++arrived_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return arrived_ == 2; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int arrived_ = 0;
+};
+BothMaking* both_making = nullptr;
 struct NeedsB;
 struct NeedsA {
   explicit NeedsA(Expect& own);
@@ -119,8 +134,8 @@ TEST(SharedResources, OneThatNeedsItselfFails) {
 // instead of each waiting for the other for ever.
 TEST(SharedResources, TwoThatNeedEachOtherOnTwoThreadsFail) {
   SharedResources resources;
-  std::latch latch{2};
-  both_making = &latch;
+  BothMaking barrier;
+  both_making = &barrier;
   const auto ask = [&resources](auto make) {
     return std::async(std::launch::async, [&resources, make]() -> std::string {
       Expect expect;
