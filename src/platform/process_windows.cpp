@@ -247,11 +247,17 @@ std::optional<ChildRun> run_child(const ChildSpec& spec,
     startup.hStdInput = null_input.get();
     startup.hStdOutput = output_write.get();
     startup.hStdError = error_handle;
-    const BOOL created = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
-                                        &startup, &process);
-    if (created == 0) {
-      error = last_system_error();
+    // A start that failed inside the system ("Internal error"), as one under Wine now and then does under a heavy
+    // load, is made once more; any other failure is told at once.
+    BOOL created = FALSE;
+    for (int tries = 0; tries < 2 && created == 0; ++tries) {
+      created = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                               CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                               &process);
+      if (created == 0) {
+        error = last_system_error();
+        if (error.value() != ERROR_INTERNAL_ERROR) break;
+      }
     }
     for (HANDLE handle : {output_write.get(), error_handle, record_write.get()}) {
       SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
