@@ -135,6 +135,20 @@ std::string code_point_name(char32_t cp) {
   return buffer;
 }
 
+// What a sweep over the code points found amiss: how many, and the first ten, named.
+class Mismatches {
+ public:
+  void add(char32_t cp, const std::string& what) {
+    if (++count_ <= 10) report_ += "\n  " + code_point_name(cp) + ": " + what;
+  }
+  [[nodiscard]] std::size_t count() const { return count_; }
+  [[nodiscard]] const std::string& report() const { return report_; }
+
+ private:
+  std::size_t count_ = 0;
+  std::string report_;
+};
+
 struct UnicodeVersion {
   int major;
   int minor;
@@ -261,19 +275,18 @@ TEST(UnicodeTablesVsIcu, SkipsOnlyWhatIcuHasNotAssignedYet) {
 template <typename Ours, typename Theirs, typename Changed>
 void expect_same_where_both_assigned(Ours ours, Theirs theirs, Changed changed) {
   const std::vector<bool>& newer = assigned_after_icu();
-  std::string report;
-  std::size_t mismatch_count = 0;
+  Mismatches mismatches;
   for (char32_t cp = 0; cp <= max_code_point; ++cp) {
     if (newer[cp]) continue;
     const bool a = ours(cp);
     const bool b = theirs(static_cast<UChar32>(cp));
     // A known change must show: ours has the new value, ICU the old one.
-    if ((a != b) != changed(cp) && ++mismatch_count <= 10) {
-      report += "\n  " + code_point_name(cp) + ": ours " + (a ? "true" : "false") + ", ICU " + (b ? "true" : "false") +
-                (changed(cp) ? " (changed since ICU's version)" : "");
+    if ((a != b) != changed(cp)) {
+      mismatches.add(cp, std::string("ours ") + (a ? "true" : "false") + ", ICU " + (b ? "true" : "false") +
+                             (changed(cp) ? " (changed since ICU's version)" : ""));
     }
   }
-  EXPECT_EQ(mismatch_count, 0u) << report;
+  EXPECT_EQ(mismatches.count(), 0u) << mismatches.report();
 }
 
 TEST(UnicodeTablesVsIcu, NonPrintable) {
@@ -312,8 +325,7 @@ TEST(UnicodeTablesVsIcu, GraphemeExtend) {
 TEST(DisplayWidthVsIcu, WhatCannotBePrintedTakesAColumnOnlyWhereATerminalShowsOne) {
   if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
   const std::vector<bool>& newer = assigned_after_icu();
-  std::string report;
-  std::size_t mismatch_count = 0;
+  Mismatches mismatches;
   for (char32_t cp = 0x80; cp <= max_code_point; ++cp) {
     const auto c = static_cast<UChar32>(cp);
     if ((cp >= 0xD800 && cp <= 0xDFFF) || newer[cp] || !icu_non_printable(c) || icu_grapheme_extend(c)) continue;
@@ -323,12 +335,11 @@ TEST(DisplayWidthVsIcu, WhatCannotBePrintedTakesAColumnOnlyWhereATerminalShowsOn
                                                                                           : 0;
     std::string input;
     text::append_utf8(input, cp);
-    if (text::unicode::display_width(input) != columns && ++mismatch_count <= 10) {
-      report += "\n  " + code_point_name(cp) + ": " + std::to_string(text::unicode::display_width(input)) +
-                " columns instead of " + std::to_string(columns);
+    if (const std::size_t width = text::unicode::display_width(input); width != columns) {
+      mismatches.add(cp, std::to_string(width) + " columns instead of " + std::to_string(columns));
     }
   }
-  EXPECT_EQ(mismatch_count, 0u) << report;
+  EXPECT_EQ(mismatches.count(), 0u) << mismatches.report();
 }
 
 // Every scalar value, encoded alone, comes out as itself or as the escape ICU's properties call for; this covers
@@ -336,8 +347,7 @@ TEST(DisplayWidthVsIcu, WhatCannotBePrintedTakesAColumnOnlyWhereATerminalShowsOn
 TEST(QuotedVsIcu, EachScalarValueAsItsPropertiesCallFor) {
   if (icu_unicode_version() > our_version) GTEST_SKIP() << "ICU is newer than the tables";
   const std::vector<bool>& newer = assigned_after_icu();
-  std::string report;
-  std::size_t mismatch_count = 0;
+  Mismatches mismatches;
   for (char32_t cp = 0; cp <= max_code_point; ++cp) {
     if ((cp >= 0xD800 && cp <= 0xDFFF) || newer[cp] || grapheme_extend_changed_since_icu(cp)) continue;
     std::string input;
@@ -373,11 +383,9 @@ TEST(QuotedVsIcu, EachScalarValueAsItsPropertiesCallFor) {
     }
     // Qualified: ADL on std::string would pick std::quoted.
     const std::string actual = cli::quoted(input);
-    if (actual != expected && ++mismatch_count <= 10) {
-      report += "\n  " + code_point_name(cp) + ": " + actual + " instead of " + expected;
-    }
+    if (actual != expected) mismatches.add(cp, actual + " instead of " + expected);
   }
-  EXPECT_EQ(mismatch_count, 0u) << report;
+  EXPECT_EQ(mismatches.count(), 0u) << mismatches.report();
 }
 
 #endif  // HAVE_ICU
