@@ -94,10 +94,10 @@ Result<CommandLine> with_response_files(CommandLine line) {
   std::size_t first = 1;
   while (first < args.size() && !names_file(args[first], options_ended)) ++first;
   if (first >= args.size()) return line;
+  // The words before the first file stay as they are; from it on, each is looked at again.
   std::vector<std::string> words(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(first));
-  options_ended = false;
   for (std::size_t i = first; i < args.size(); ++i) {
-    if (i != 0 && names_file(args[i], options_ended)) {
+    if (names_file(args[i], options_ended)) {
       if (auto failure = expand(args[i].substr(1), 1, options_ended, words)) return std::move(*failure);
     } else {
       words.emplace_back(args[i]);
