@@ -18,6 +18,7 @@
 #include "ivrel/platform/hand_over.h"
 #include "ivrel/platform/path.h"
 #include "ivrel/platform/streams.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -193,13 +194,12 @@ TEST(PlatformStreams, BinaryModeWritesNewlinesAsTheyAreWhileAlive) {
 // The programs of a folder whose names start so: those that may run, by the name they are asked for, whatever
 // the case of a Windows program's suffix.
 TEST(PlatformHandOver, ProgramsStartingAreTheOnesThatMayRun) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("hand-over-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directories(folder);
+  const testing_scratch::ScratchFolder scratch{"hand-over"};
+  const std::filesystem::path& folder = scratch.path();
   const auto add = [&](const std::string& name, bool runnable) {
-    std::ofstream(folder / name) << "#!/bin/sh\n";
+    const std::filesystem::path file = scratch.write(name, "#!/bin/sh\n");
     if (runnable) {
-      std::filesystem::permissions(folder / name, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+      std::filesystem::permissions(file, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
     }
   };
 #ifdef _WIN32
@@ -215,8 +215,6 @@ TEST(PlatformHandOver, ProgramsStartingAreTheOnesThatMayRun) {
   EXPECT_EQ(platform::programs_starting("pkg-", path), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(platform::find_program("pkg-b", path));
   EXPECT_FALSE(platform::find_program("pkg-d", path));
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
