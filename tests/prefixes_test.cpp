@@ -54,7 +54,6 @@ constexpr Case kCases[] = {
     {{"pkg", "install", "--dry"}, "install: dry-run=true destination=none color=false verbose=false"},
     {{"pkg", "i", "--dest=/opt"}, "error: 'i' is the start of more than one subcommand: 'install', 'info'"},
     {{"pkg", "inf"}, "info"},  // a deprecated subcommand is selected whole only
-
     {{"pkg", "install", "--d"},
      "error: '--d' is the start of more than one argument: '--dry-run', '--destination'"},
     {{"pkg", "install", "--dest", "/opt"}, "install: dry-run=false destination=/opt color=false verbose=false"},
